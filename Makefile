@@ -1,0 +1,54 @@
+# Kranolit: set-up, build, run and test from a fresh Debian 12 machine.
+#   make run    install what is missing, build, start the game
+#   make test   install what is missing, build, run every test
+#   make bench  build and run the benchmarks
+
+BUILD      ?= build
+BUILD_TYPE ?= RelWithDebInfo
+CTEST_JOBS ?= 2
+
+# Debian packages the build, the tests and the game's fonts need.
+PACKAGES := cmake ninja-build g++ pkg-config \
+            qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev \
+            libgtest-dev libgmock-dev libbenchmark-dev \
+            fonts-dejavu-core fonts-liberation2 \
+            desktop-file-utils appstream
+
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: all deps configure build run test bench clean
+
+all: build
+
+# Installs only the packages that are not installed yet, so a second run
+# costs one dpkg query and nothing else.
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}\n' "$$p" 2>/dev/null | grep -q '^install ok installed$$' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update -qq && \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+
+configure: deps $(BUILD)/build.ninja
+
+build: configure
+	cmake --build $(BUILD)
+
+run: build
+	$(BUILD)/kranolit
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(CTEST_JOBS)
+
+bench: build
+	$(BUILD)/kranolit_bench
+
+clean:
+	rm -rf $(BUILD)

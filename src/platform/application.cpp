@@ -1,0 +1,35 @@
+#include "platform/application.h"
+
+#include "platform/dialogs.h"
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowException(error);
+    } catch (...) {
+        ShowUnknownException();
+    }
+    return false;
+}
+
+void TApplication::ShowException(const std::exception& error)
+{
+    QString text = QString::fromUtf8(error.what()).trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("Wystąpił nieoczekiwany błąd");
+    if (!text.endsWith(QLatin1Char('.')) && !text.endsWith(QLatin1Char('!')) && !text.endsWith(QLatin1Char('?')))
+        text += QLatin1Char('.');
+    ShowErrorMessage(text);
+}
+
+void TApplication::ShowUnknownException()
+{
+    ShowErrorMessage(QStringLiteral("Wystąpił nieoczekiwany błąd."));
+}

@@ -1,0 +1,46 @@
+// Messages to the player: a modal box captioned with the application title,
+// holding the text and one OK button.  A test can replace the boxes by a
+// sink that records the text instead of waiting for the player.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+enum class TMessageKind { Information, Error };
+
+using TMessageSink = std::function<void(TMessageKind kind, const QString& text)>;
+
+// The title shown on every message box and error box.
+const QString& ApplicationTitle();
+void SetApplicationTitle(const QString& title);
+
+// Shows text in a modal box with one OK button and waits until it is closed.
+void ShowMessage(const QString& text);
+
+// Shows text in the standard error box, captioned with the application title.
+void ShowErrorMessage(const QString& text);
+
+// Replaces the modal boxes by `sink` (an empty sink brings the boxes back);
+// returns the sink that was in place.
+TMessageSink SetMessageSink(TMessageSink sink);
+
+// Called just before any modal window of the program opens (a message box,
+// an error box or a side window), so that a drag in progress can be given up.
+void SetBeforeModalHandler(std::function<void()> handler);
+void NotifyBeforeModal();
+
+// Installs a message sink for the life of a scope and restores the old one.
+class TMessageSinkScope {
+public:
+    explicit TMessageSinkScope(TMessageSink sink)
+        : Previous(SetMessageSink(std::move(sink)))
+    {
+    }
+    ~TMessageSinkScope() { SetMessageSink(std::move(Previous)); }
+    TMessageSinkScope(const TMessageSinkScope&) = delete;
+    TMessageSinkScope& operator=(const TMessageSinkScope&) = delete;
+
+private:
+    TMessageSink Previous;
+};

@@ -1,0 +1,7 @@
+#include "platform/random.h"
+
+TRandomGenerator& ProgramRandom()
+{
+    static TRandomGenerator generator;
+    return generator;
+}
