@@ -16,6 +16,7 @@ TBitmap::TBitmap(const QImage& pixels, int scale)
     : Pixels(pixels.format() == QImage::Format_RGB32 ? pixels : pixels.convertToFormat(QImage::Format_RGB32))
     , PixelScale(std::max(1, scale))
 {
+    Pixels.setDevicePixelRatio(PixelScale);
 }
 
 TBitmap::~TBitmap() = default;
@@ -31,6 +32,7 @@ void TBitmap::SetSize(int width, int height, int scale)
     PixelScale = std::max(1, scale);
     Pixels = QImage(std::max(0, width) * PixelScale, std::max(0, height) * PixelScale, QImage::Format_RGB32);
     Pixels.fill(ToPixel(clBlack));
+    Pixels.setDevicePixelRatio(PixelScale);
 }
 
 TCanvas& TBitmap::Canvas()

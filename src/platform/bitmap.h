@@ -4,7 +4,8 @@
 // its logical size (the size every caller works with) times the scale is its
 // size in pixels.  The pictures of the game have scale 1; the back buffer of
 // the main window takes the scale of the screen, so that on a high-density
-// screen it is drawn at the screen's full resolution.
+// screen it is drawn at the screen's full resolution.  The image carries the
+// scale as its device pixel ratio.
 #pragma once
 
 #include "platform/types.h"

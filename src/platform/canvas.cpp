@@ -134,8 +134,9 @@ void TCanvas::TextOut(int x, int y, const QString& text)
     font.setStyleHint(QFont::SansSerif);
 
     const QFontMetrics metrics(font);
+    // The image carries its scale as its device pixel ratio, so the painter
+    // works in logical pixels and renders the glyphs at full resolution.
     QPainter painter(&Bitmap.Image());
-    painter.scale(Bitmap.Scale(), Bitmap.Scale());
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     if (Brush.Style == TBrushStyle::bsSolid)
         painter.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()), QColor::fromRgb(ToPixel(Brush.Color)));

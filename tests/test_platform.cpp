@@ -1,0 +1,240 @@
+// The platform layer: the random generator, bitmaps with a key colour, the
+// canvas, stored bitmaps, message boxes and the application's handling of
+// exceptions.
+#include "platform/application.h"
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "platform/dialogs.h"
+#include "platform/random.h"
+#include "platform/resources.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+TEST(RandomGenerator, FirstDrawsAfterSeeding)
+{
+    struct Case {
+        std::uint32_t Seed;
+        std::vector<int> Draws;
+    };
+    const Case cases[] = {
+        {0, {346, 130, 10982, 1090, 11656}},
+        {1, {130, 10982, 1090, 11656, 7117}},
+        {12345, {24996, 10921, 23577, 19316, 10386}},
+        {1700000000, {27381, 8621, 85, 10834, 17333}},
+    };
+    for (const Case& c : cases) {
+        Randomize(c.Seed);
+        std::vector<int> draws;
+        for (size_t i = 0; i < c.Draws.size(); ++i)
+            draws.push_back(Rand());
+        EXPECT_EQ(draws, c.Draws) << "seed " << c.Seed;
+    }
+}
+
+TEST(RandomGenerator, DrawsStayInRangeAndStateIsExplicit)
+{
+    TRandomGenerator generator;
+    generator.State = 0xFFFFFFFFu;
+    for (int i = 0; i < 100000; ++i) {
+        const int value = generator.Next();
+        ASSERT_GE(value, 0);
+        ASSERT_LE(value, 32767);
+    }
+    TRandomGenerator copy;
+    copy.State = generator.State;
+    EXPECT_EQ(copy.Next(), generator.Next());
+}
+
+namespace {
+
+TBitmap Filled(int w, int h, TColor colour, int scale = 1)
+{
+    TBitmap bitmap(w, h, scale);
+    bitmap.Canvas().Brush.Color = colour;
+    bitmap.Canvas().FillRect(Rect(0, 0, w, h));
+    return bitmap;
+}
+
+}  // namespace
+
+TEST(Canvas, KeyColourLeavesTheDestinationAndNothingElseBlends)
+{
+    TBitmap picture(3, 1);
+    picture.Image().setPixel(0, 0, ToPixel(clRed));
+    picture.Image().setPixel(1, 0, ToPixel(RGBColor(254, 0, 0)));
+    picture.Image().setPixel(2, 0, ToPixel(clWhite));
+
+    TBitmap target = Filled(3, 1, RGBColor(10, 20, 30));
+    picture.Transparent = true;
+    picture.TransparentColor = clRed;
+    target.Canvas().Draw(0, 0, picture);
+    EXPECT_EQ(target.Pixel(0, 0), RGBColor(10, 20, 30));
+    EXPECT_EQ(target.Pixel(1, 0), RGBColor(254, 0, 0));
+    EXPECT_EQ(target.Pixel(2, 0), clWhite);
+
+    picture.Transparent = false;
+    target.Canvas().Draw(0, 0, picture);
+    EXPECT_EQ(target.Pixel(0, 0), clRed);
+}
+
+TEST(Canvas, FillCopyAndDrawAreClippedToTheTarget)
+{
+    TBitmap target = Filled(10, 10, clBlack);
+    target.Canvas().Brush.Color = 0xCCFFFF;
+    target.Canvas().FillRect(Rect(-5, -5, 3, 2));
+    EXPECT_EQ(target.Pixel(0, 0), TColor(0xCCFFFF));
+    EXPECT_EQ(target.Pixel(2, 1), TColor(0xCCFFFF));
+    EXPECT_EQ(target.Pixel(3, 1), clBlack);
+    EXPECT_EQ(target.Pixel(2, 2), clBlack);
+
+    TBitmap source = Filled(4, 4, RGBColor(1, 2, 3));
+    source.Image().setPixel(3, 3, ToPixel(RGBColor(9, 9, 9)));
+    target.Canvas().CopyRect(Rect(8, 8, 12, 12), source.Canvas(), Rect(0, 0, 4, 4));
+    EXPECT_EQ(target.Pixel(8, 8), RGBColor(1, 2, 3));
+    EXPECT_EQ(target.Pixel(9, 9), RGBColor(1, 2, 3));
+    EXPECT_EQ(target.Pixel(7, 7), clBlack);
+
+    target.Canvas().Draw(-3, -3, source);
+    EXPECT_EQ(target.Pixel(0, 0), RGBColor(9, 9, 9));
+
+    target.Canvas().Brush.Style = TBrushStyle::bsClear;
+    target.Canvas().FillRect(Rect(0, 0, 10, 10));
+    EXPECT_EQ(target.Pixel(5, 5), clBlack);
+}
+
+TEST(Canvas, ScaledTargetRepeatsPicturePixelsWithoutBlur)
+{
+    TBitmap picture(2, 1);
+    picture.Image().setPixel(0, 0, ToPixel(RGBColor(200, 0, 0)));
+    picture.Image().setPixel(1, 0, ToPixel(RGBColor(0, 0, 200)));
+    TBitmap target = Filled(4, 2, clBlack, 2);
+    ASSERT_EQ(target.Image().width(), 8);
+    target.Canvas().Draw(1, 1, picture);
+    const QImage& pixels = target.Image();
+    for (int y : {2, 3}) {
+        EXPECT_EQ(pixels.pixel(1, y), ToPixel(clBlack));
+        EXPECT_EQ(pixels.pixel(2, y), ToPixel(RGBColor(200, 0, 0)));
+        EXPECT_EQ(pixels.pixel(3, y), ToPixel(RGBColor(200, 0, 0)));
+        EXPECT_EQ(pixels.pixel(4, y), ToPixel(RGBColor(0, 0, 200)));
+        EXPECT_EQ(pixels.pixel(5, y), ToPixel(RGBColor(0, 0, 200)));
+        EXPECT_EQ(pixels.pixel(6, y), ToPixel(clBlack));
+    }
+}
+
+TEST(Canvas, TextWithClearBrushKeepsTheBackground)
+{
+    TBitmap target = Filled(200, 30, RGBColor(0, 140, 157));
+    TCanvas& canvas = target.Canvas();
+    canvas.Brush.Style = TBrushStyle::bsClear;
+    canvas.Font.Size = 11;
+    canvas.Font.Style = fsBold;
+    canvas.Font.Color = clWhite;
+    canvas.TextOut(2, 2, QStringLiteral("Zażółć gęślą"));
+    int white = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 200; ++x)
+            white += target.Pixel(x, y) == clWhite;
+    EXPECT_GT(white, 50);
+    EXPECT_EQ(target.Pixel(199, 29), RGBColor(0, 140, 157));
+    EXPECT_EQ(target.Pixel(0, 0), RGBColor(0, 140, 157));
+}
+
+TEST(StoredBitmaps, MalformedDataIsRefused)
+{
+    QByteArray good(40 + 4 * 2, '\0');
+    const auto put32 = [&](QByteArray& d, int at, std::int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            d[at + i] = char((std::uint32_t(v) >> (8 * i)) & 0xFF);
+    };
+    put32(good, 0, 40);
+    put32(good, 4, 1);
+    put32(good, 8, 2);
+    good[12] = 1;
+    good[14] = 24;
+    good[40] = char(0x30);  // bottom row, blue
+    good[41] = char(0x20);
+    good[42] = char(0x10);
+    const QImage image = DecodeDib(good);
+    ASSERT_EQ(image.size(), QSize(1, 2));
+    EXPECT_EQ(image.pixel(0, 1), qRgb(0x10, 0x20, 0x30));
+
+    struct Case {
+        const char* What;
+        int At;
+        std::int32_t Value;
+    };
+    const Case broken[] = {{"header size", 0, 12}, {"zero width", 4, 0}, {"8 bits", 14, 8},
+                           {"compressed", 16, 1}, {"palette", 32, 4}, {"too tall for the data", 8, 3}};
+    for (const Case& c : broken) {
+        QByteArray data = good;
+        if (c.At == 14)
+            data[14] = char(c.Value);
+        else
+            put32(data, c.At, c.Value);
+        EXPECT_THROW(DecodeDib(data), EInvalidGraphic) << c.What;
+    }
+    EXPECT_THROW(DecodeDib(good.left(30)), EInvalidGraphic);
+}
+
+TEST(StoredBitmaps, UnknownNameRaisesAnErrorNamingIt)
+{
+    for (const QString& name : {QStringLiteral("ELEMENT_NOWHERE"), QStringLiteral("../ZENDRIK"), QString()}) {
+        try {
+            LoadPicture(name);
+            ADD_FAILURE() << "no error for " << name.toStdString();
+        } catch (const EResNotFound& error) {
+            EXPECT_NE(std::string(error.what()).find(name.toStdString()), std::string::npos);
+        }
+    }
+}
+
+TEST(Messages, SinkReceivesTextAndBeforeModalRunsFirst)
+{
+    std::vector<QString> events;
+    SetBeforeModalHandler([&] { events.push_back(QStringLiteral("before")); });
+    {
+        TMessageSinkScope sink([&](TMessageKind kind, const QString& text) {
+            events.push_back((kind == TMessageKind::Error ? QStringLiteral("error:") : QStringLiteral("info:")) + text);
+        });
+        ShowMessage(QStringLiteral("Dzień dobry"));
+        ShowErrorMessage(QStringLiteral("Błąd"));
+    }
+    SetBeforeModalHandler(nullptr);
+    const std::vector<QString> expected = {QStringLiteral("before"), QStringLiteral("info:Dzień dobry"),
+                                           QStringLiteral("before"), QStringLiteral("error:Błąd")};
+    EXPECT_EQ(events, expected);
+}
+
+namespace {
+
+class TThrowingObject : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::User)
+            throw std::out_of_range("vector::_M_range_check: __n (which is 14) >= this->size() (which is 14)");
+        return QObject::event(e);
+    }
+};
+
+}  // namespace
+
+TEST(Application, ExceptionInAHandlerIsShownAndTheLoopGoesOn)
+{
+    std::vector<std::pair<TMessageKind, QString>> shown;
+    TMessageSinkScope sink([&](TMessageKind kind, const QString& text) { shown.emplace_back(kind, text); });
+    TThrowingObject object;
+    QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
+    QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].first, TMessageKind::Error);
+    EXPECT_TRUE(shown[0].second.startsWith(QStringLiteral("vector::_M_range_check")));
+    EXPECT_TRUE(shown[0].second.endsWith(QLatin1Char('.')));
+}
