@@ -3,6 +3,7 @@
 #include "frame.h"
 
 #include "gridelement/gridelement.h"
+#include "main/widgets.h"
 
 #include <QMainWindow>
 #include <QMenuBar>

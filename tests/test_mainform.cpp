@@ -52,8 +52,9 @@ TEST_F(MainWindow, FixedWindowWithTheMenusInOrder)
         ASSERT_EQ(size_t(actions.size()), m.Items.size()) << m.Menu->title().toStdString();
         for (size_t i = 0; i < m.Items.size(); ++i) {
             EXPECT_EQ(actions[int(i)]->isSeparator(), m.Items[i].first.isEmpty());
-            if (!m.Items[i].first.isEmpty())
+            if (!m.Items[i].first.isEmpty()) {
                 EXPECT_EQ(actions[int(i)]->text(), m.Items[i].first);
+            }
             EXPECT_EQ(actions[int(i)]->shortcut(), m.Items[i].second);
         }
     }

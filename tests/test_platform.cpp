@@ -53,12 +53,10 @@ TEST(RandomGenerator, DrawsStayInRangeAndStateIsExplicit)
 
 namespace {
 
-TBitmap Filled(int w, int h, TColor colour, int scale = 1)
+void Fill(TBitmap& bitmap, TColor colour)
 {
-    TBitmap bitmap(w, h, scale);
     bitmap.Canvas().Brush.Color = colour;
-    bitmap.Canvas().FillRect(Rect(0, 0, w, h));
-    return bitmap;
+    bitmap.Canvas().FillRect(Rect(0, 0, bitmap.Width(), bitmap.Height()));
 }
 
 }  // namespace
@@ -70,7 +68,8 @@ TEST(Canvas, KeyColourLeavesTheDestinationAndNothingElseBlends)
     picture.Image().setPixel(1, 0, ToPixel(RGBColor(254, 0, 0)));
     picture.Image().setPixel(2, 0, ToPixel(clWhite));
 
-    TBitmap target = Filled(3, 1, RGBColor(10, 20, 30));
+    TBitmap target(3, 1);
+    Fill(target, RGBColor(10, 20, 30));
     picture.Transparent = true;
     picture.TransparentColor = clRed;
     target.Canvas().Draw(0, 0, picture);
@@ -85,7 +84,8 @@ TEST(Canvas, KeyColourLeavesTheDestinationAndNothingElseBlends)
 
 TEST(Canvas, FillCopyAndDrawAreClippedToTheTarget)
 {
-    TBitmap target = Filled(10, 10, clBlack);
+    TBitmap target(10, 10);
+    Fill(target, clBlack);
     target.Canvas().Brush.Color = 0xCCFFFF;
     target.Canvas().FillRect(Rect(-5, -5, 3, 2));
     EXPECT_EQ(target.Pixel(0, 0), TColor(0xCCFFFF));
@@ -93,7 +93,8 @@ TEST(Canvas, FillCopyAndDrawAreClippedToTheTarget)
     EXPECT_EQ(target.Pixel(3, 1), clBlack);
     EXPECT_EQ(target.Pixel(2, 2), clBlack);
 
-    TBitmap source = Filled(4, 4, RGBColor(1, 2, 3));
+    TBitmap source(4, 4);
+    Fill(source, RGBColor(1, 2, 3));
     source.Image().setPixel(3, 3, ToPixel(RGBColor(9, 9, 9)));
     target.Canvas().CopyRect(Rect(8, 8, 12, 12), source.Canvas(), Rect(0, 0, 4, 4));
     EXPECT_EQ(target.Pixel(8, 8), RGBColor(1, 2, 3));
@@ -113,7 +114,8 @@ TEST(Canvas, ScaledTargetRepeatsPicturePixelsWithoutBlur)
     TBitmap picture(2, 1);
     picture.Image().setPixel(0, 0, ToPixel(RGBColor(200, 0, 0)));
     picture.Image().setPixel(1, 0, ToPixel(RGBColor(0, 0, 200)));
-    TBitmap target = Filled(4, 2, clBlack, 2);
+    TBitmap target(4, 2, 2);
+    Fill(target, clBlack);
     ASSERT_EQ(target.Image().width(), 8);
     target.Canvas().Draw(1, 1, picture);
     const QImage& pixels = target.Image();
@@ -129,7 +131,8 @@ TEST(Canvas, ScaledTargetRepeatsPicturePixelsWithoutBlur)
 
 TEST(Canvas, TextWithClearBrushKeepsTheBackground)
 {
-    TBitmap target = Filled(200, 30, RGBColor(0, 140, 157));
+    TBitmap target(200, 30);
+    Fill(target, RGBColor(0, 140, 157));
     TCanvas& canvas = target.Canvas();
     canvas.Brush.Style = TBrushStyle::bsClear;
     canvas.Font.Size = 11;

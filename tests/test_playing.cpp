@@ -41,10 +41,6 @@ bool Orthogonal(TPlace a, TPlace b)
     return std::abs(a.Column - b.Column) + std::abs(a.Row - b.Row) <= 1;
 }
 
-bool SameCellPixels(const QImage& a, const QImage& b, const TRect& r)
-{
-    return a.copy(r.ToQRect()) == b.copy(r.ToQRect());
-}
 
 }  // namespace
 
@@ -394,8 +390,9 @@ TEST_F(Placing, ADragDoesNotOutliveTheGameStateItBeganIn)
         EXPECT_FALSE(Form->DragHover);
         EXPECT_EQ(ShownImage(), BackImage());
         Release(CellCentre(7, 7));
-        if (Form->GameState != 0 && std::string(c.What) != "new game")
+        if (Form->GameState != 0 && std::string(c.What) != "new game") {
             EXPECT_EQ(Form->Queue[0].get(), head);
+        }
         EXPECT_FALSE(!Cell(7, 7).GetBare() && Cell(7, 7).GetReplaceable()) << "a piece was laid";
         EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     }
