@@ -102,23 +102,28 @@ void PaintLegs(QPainter& p, const TStyle& s)
     QPainterPath trousers;
     trousers.moveTo(30, 94);
     trousers.lineTo(64, 94);
-    trousers.cubicTo(66, 118, 67, 140, 66.5, 156);
-    trousers.lineTo(49.5, 156);
-    trousers.lineTo(47.5, 122);
-    trousers.lineTo(45.5, 156);
-    trousers.lineTo(28.5, 156);
-    trousers.cubicTo(28, 140, 28, 118, 30, 94);
+    trousers.cubicTo(66, 114, 67.5, 134, 67, 150);
+    trousers.lineTo(49.5, 150);
+    trousers.lineTo(47.5, 126);
+    trousers.lineTo(45.5, 150);
+    trousers.lineTo(28, 150);
+    trousers.cubicTo(27.5, 134, 28, 114, 30, 94);
     trousers.closeSubpath();
     Fill(p, trousers, Lit(trousers.boundingRect(), DenimLight, DenimDark), s);
     if (s.Detail == TStyle::Full) {
-        // a crease down each leg and turned-up cuffs
-        p.setPen(QPen(QColor(20, 44, 110, 150), 0.7, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(37.5, 128), QPointF(37, 148));
-        p.drawLine(QPointF(57.5, 128), QPointF(58, 148));
+        // turned-up cuffs and a patch on one knee
         QPainterPath cuffs;
-        cuffs.addRect(QRectF(28.6, 150, 16.9, 6));
-        cuffs.addRect(QRectF(49.5, 150, 16.9, 6));
-        Fill(p, cuffs, Lit(QRectF(28, 150, 40, 6), DenimLight.lighter(110), DenimDark), s);
+        cuffs.addRect(QRectF(28.1, 144, 17.4, 6));
+        cuffs.addRect(QRectF(49.5, 144, 17.4, 6));
+        Fill(p, cuffs, Lit(QRectF(28, 144, 40, 6), DenimLight.lighter(110), DenimDark), s);
+        QPainterPath patch;
+        patch.addRoundedRect(QRectF(33, 128, 8, 7), 1.2, 1.2);
+        TStyle thin = s;
+        thin.Ink *= 0.6;
+        Fill(p, patch, QColor(96, 150, 228), thin);
+        p.setPen(QPen(QColor(255, 255, 255, 170), 0.45, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(34, 129, 6, 5), 0.8, 0.8);
     }
 }
 
@@ -129,15 +134,16 @@ void PaintBoot(QPainter& p, const TStyle& s, bool mirrored)
         p.translate(95, 0);
         p.scale(-1, 1);
     }
+    // a sturdy work boot with its toe turned outwards
     QPainterPath boot;
-    boot.moveTo(29.5, 153);
-    boot.lineTo(46, 153);
+    boot.moveTo(29, 147);
+    boot.lineTo(46.5, 147);
     boot.lineTo(47, 167);
     boot.cubicTo(40, 169, 27, 169, 20, 168);
-    boot.cubicTo(15.5, 167, 16.5, 159.5, 22, 157.5);
-    boot.cubicTo(25.5, 156.5, 28.5, 156.5, 29.5, 153);
+    boot.cubicTo(15.5, 167, 16, 159, 22, 157.5);
+    boot.cubicTo(25.5, 156.5, 28.5, 155, 29, 147);
     boot.closeSubpath();
-    QLinearGradient g(0, 153, 0, 168);
+    QLinearGradient g(18, 147, 47, 168);
     g.setColorAt(0, YellowLight);
     g.setColorAt(1, YellowDark);
     Fill(p, boot, g, s);
@@ -149,11 +155,17 @@ void PaintBoot(QPainter& p, const TStyle& s, bool mirrored)
     sole.closeSubpath();
     Fill(p, sole, QColor(96, 60, 38), s);
     if (s.Detail == TStyle::Full) {
+        // toe cap shine, a welt and laces
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 252, 220, 200));
         p.drawEllipse(QPointF(23.5, 160.8), 2.6, 1.4);
         p.setPen(InkPen(s, 0.6));
-        p.drawLine(QPointF(30.5, 157), QPointF(45.5, 157));
+        p.drawLine(QPointF(29.5, 157.5), QPointF(46.5, 157.5));
+        p.setPen(QPen(QColor(120, 70, 20), 0.7, Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < 3; ++i) {
+            const double y = 149.5 + 2.4 * i;
+            p.drawLine(QPointF(34.5, y), QPointF(40.5, y + 0.6));
+        }
     }
     p.restore();
 }
@@ -283,6 +295,8 @@ void PaintHead(QPainter& p, const TStyle& s)
     // hair showing under the cap
     p.setBrush(Hair);
     for (double x : {33.0, 61.0}) {
+        if (s.Detail == TStyle::Tiny)
+            break;
         QPainterPath tuft;
         const double dir = x < 47 ? 1 : -1;
         tuft.moveTo(x - dir * 0.8, 30);
@@ -306,7 +320,7 @@ void PaintHead(QPainter& p, const TStyle& s)
     // eyes: dark and shiny
     for (double x : {41.3, 52.7}) {
         // small renderings need bolder eyes to keep them readable
-        const double grow = s.Detail == TStyle::Tiny ? 1.45 : s.Detail == TStyle::Simple ? 1.25 : 1.0;
+        const double grow = s.Detail == TStyle::Tiny ? 1.6 : s.Detail == TStyle::Simple ? 1.3 : 1.0;
         const double rx = 1.9 * grow, ry = 2.5 * grow;
         p.setBrush(QColor(36, 24, 20));
         p.drawEllipse(QPointF(x, 38.8), rx, ry);
@@ -315,7 +329,8 @@ void PaintHead(QPainter& p, const TStyle& s)
             p.drawEllipse(QPointF(x + 0.6 * grow, 38.8 - 0.9 * grow), 0.75 * grow, 0.85 * grow);
         }
     }
-    // raised eyebrows
+    // raised eyebrows; at small sizes they would merge with the eyes
+    if (s.Detail == TStyle::Full) {
     p.setPen(QPen(Hair.darker(115), s.Detail == TStyle::Tiny ? 2.2 : 1.4, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     QPainterPath brows;
@@ -324,15 +339,17 @@ void PaintHead(QPainter& p, const TStyle& s)
     brows.moveTo(49.8, 34.2);
     brows.quadTo(53, 32.4, 56.0, 34.8);
     p.drawPath(brows);
+    }
 
-    // a broad grin under the moustache
+    // a broad grin under the moustache (at the smallest size the moustache
+    // alone says it)
     QPainterPath mouth;
     mouth.moveTo(40, 48.2);
     mouth.quadTo(47, 50.2, 54, 48.2);
     mouth.cubicTo(53, 55.5, 41, 55.5, 40, 48.2);
     mouth.closeSubpath();
-    Fill(p, mouth, QColor(140, 28, 36), s);
     if (s.Detail != TStyle::Tiny) {
+        Fill(p, mouth, QColor(140, 28, 36), s);
         p.save();
         p.setClipPath(mouth);
         p.setPen(Qt::NoPen);
@@ -542,7 +559,7 @@ void PaintFigure(QPainter& p, const TStyle& s)
 QRectF IconView(int size)
 {
     if (size <= 16)
-        return QRectF(16, 10, 52, 52);
+        return QRectF(17, 10, 50, 50);
     if (size <= 32)
         return QRectF(11, 9, 70, 70);
     return QRectF(8, 8, 78, 78);
@@ -554,7 +571,9 @@ TStyle IconStyle(int size)
     const double unitsPerPixel = view.width() / size;
     TStyle s;
     s.Detail = size <= 16 ? TStyle::Tiny : size <= 48 ? TStyle::Simple : TStyle::Full;
-    s.Ink = std::clamp(0.9 * unitsPerPixel, 0.9, 3.0);
+    // outlines of about a pixel; thinner at the smallest size, where they
+    // would otherwise swallow the face
+    s.Ink = std::clamp((s.Detail == TStyle::Tiny ? 0.5 : 0.9) * unitsPerPixel, 0.9, 3.0);
     s.ArmShift = 6;
     return s;
 }
