@@ -281,11 +281,27 @@ void PaintDisc(QPainter& p, const TDiscStyle& style)
     fill.setColorAt(1, style.Bottom);
     p.setBrush(fill);
     p.drawEllipse(c, inner, inner);
+
+    // The disc is a shallow dome: its lower edge falls into shade and a
+    // soft gloss lies on its upper half.
+    QRadialGradient shade(c + QPointF(-3, -4), inner + 4);
+    shade.setColorAt(0.72, QColor(0, 0, 0, 0));
+    shade.setColorAt(1.0, QColor(0, 0, 0, 70));
+    p.setBrush(shade);
+    p.drawEllipse(c, inner, inner);
+    QLinearGradient gloss(0, DiscCentre - inner + 1, 0, DiscCentre - 2);
+    gloss.setColorAt(0, QColor(255, 255, 255, 150));
+    gloss.setColorAt(1, QColor(255, 255, 255, 0));
+    p.setBrush(gloss);
+    p.drawEllipse(QRectF(DiscCentre - 11, DiscCentre - inner + 1.2, 22, 14));
 }
 
 void PaintSign(QPainter& p, const QPainterPath& sign, const QColor& outline)
 {
+    // a faint shadow under the sign lifts it off the disc
     p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0, 0, 0, 60), 4.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(sign.translated(0.8, 0.8));
     QPen pen(outline, 4.0);
     pen.setJoinStyle(Qt::RoundJoin);
     p.setPen(pen);
@@ -400,23 +416,64 @@ QImage DrawObstacleCell()
     QImage image = GroundImage(Ground);
     const QImage plate = RenderSmooth(QSize(N, N), 8, [](QPainter& p) {
         p.setPen(Qt::NoPen);
-        QLinearGradient rim(4, 4, 46, 46);
-        rim.setColorAt(0, QColor(150, 202, 238));
-        rim.setColorAt(1, QColor(6, 88, 124));
-        p.setBrush(rim);
-        p.drawRoundedRect(QRectF(4, 4, 42, 42), 2, 2);
-        QLinearGradient face(7, 7, 43, 43);
-        face.setColorAt(0, QColor(245, 250, 253));
-        face.setColorAt(1, QColor(160, 209, 243));
-        p.setBrush(face);
-        p.drawRect(QRectF(7, 7, 36, 36));
+        const QRectF outer(4, 4, 42, 42), face(7, 7, 36, 36);
+        const QColor light(150, 202, 238), dark(6, 88, 124);
+        const auto mix = [&](double t) {
+            return QColor::fromRgbF(float(light.redF() + (dark.redF() - light.redF()) * t),
+                                    float(light.greenF() + (dark.greenF() - light.greenF()) * t),
+                                    float(light.blueF() + (dark.blueF() - light.blueF()) * t));
+        };
+
+        // The rim is bevelled: the upper and left faces catch the light,
+        // the lower and right ones turn away from it.
+        QPainterPath rounded;
+        rounded.addRoundedRect(outer, 2, 2);
+        p.setClipPath(rounded);
+        const auto bevel = [&](QPolygonF side, QPointF from, QPointF to, double t0, double t1) {
+            QLinearGradient g(from, to);
+            g.setColorAt(0, mix(t0));
+            g.setColorAt(1, mix(t1));
+            p.setBrush(g);
+            p.drawPolygon(side);
+        };
+        bevel(QPolygonF({QPointF(4, 4), QPointF(46, 4), QPointF(43, 7), QPointF(7, 7)}), {4, 0}, {46, 0}, 0.0, 0.35);
+        bevel(QPolygonF({QPointF(4, 4), QPointF(7, 7), QPointF(7, 43), QPointF(4, 46)}), {0, 4}, {0, 46}, 0.0, 0.35);
+        bevel(QPolygonF({QPointF(46, 4), QPointF(46, 46), QPointF(43, 43), QPointF(43, 7)}), {0, 4}, {0, 46}, 0.6,
+              1.0);
+        bevel(QPolygonF({QPointF(4, 46), QPointF(7, 43), QPointF(43, 43), QPointF(46, 46)}), {4, 0}, {46, 0}, 0.6,
+              1.0);
+        p.setClipping(false);
+
+        QLinearGradient steel(7, 7, 43, 43);
+        steel.setColorAt(0, QColor(245, 250, 253));
+        steel.setColorAt(1, QColor(160, 209, 243));
+        p.setBrush(steel);
+        p.drawRect(face);
+        // faint brushing marks across the face
+        p.setClipRect(face);
+        for (int y = 7; y < 43; ++y) {
+            const unsigned h = unsigned(y) * 2654435761u;
+            const int a = int(h >> 28) % 3;
+            p.setPen(QPen((h >> 27) & 1 ? QColor(255, 255, 255, 18 + 10 * a) : QColor(20, 60, 100, 8 + 5 * a), 0.5));
+            const double x0 = 7 + double((h >> 8) % 9), x1 = 43 - double((h >> 16) % 9);
+            p.drawLine(QPointF(x0, y + 0.5), QPointF(x1, y + 0.5));
+        }
+        p.setClipping(false);
+        p.setPen(Qt::NoPen);
+
+        // rivet heads: domes lit at the top left, each with a little shadow
         for (int row = 0; row < 3; ++row) {
             for (int col = 0; col < 3; ++col) {
                 const QPointF c(13 + 12 * col, 13 + 12 * row);
-                QLinearGradient head(c - QPointF(3, 3), c + QPointF(3, 3));
-                head.setColorAt(0, QColor(250, 253, 255));
-                head.setColorAt(0.45, QColor(170, 205, 230));
-                head.setColorAt(1, QColor(40, 100, 140));
+                QRadialGradient cast(c + QPointF(0.9, 0.9), 3.6);
+                cast.setColorAt(0.7, QColor(10, 50, 90, 110));
+                cast.setColorAt(1.0, QColor(10, 50, 90, 0));
+                p.setBrush(cast);
+                p.drawEllipse(c + QPointF(0.9, 0.9), 3.6, 3.6);
+                QRadialGradient head(c, 3.0, c - QPointF(1.3, 1.3));
+                head.setColorAt(0.0, QColor(252, 254, 255));
+                head.setColorAt(0.45, QColor(176, 208, 232));
+                head.setColorAt(1.0, QColor(44, 100, 142));
                 p.setBrush(head);
                 p.drawEllipse(c, 3, 3);
             }

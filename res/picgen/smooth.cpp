@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 QImage RenderSmooth(QSize size, int factor, const std::function<void(QPainter&)>& paint)
 {
     QImage big(size * factor, QImage::Format_ARGB32_Premultiplied);

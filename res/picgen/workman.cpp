@@ -6,9 +6,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgGenerator>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -17,6 +19,8 @@ namespace {
 struct TStyle {
     double Ink = 1.0;
     enum { Tiny, Simple, Full } Detail = Full;
+    // The icon's close-up brings the raised spanner nearer to the head.
+    double ArmShift = 0;
 };
 
 const QColor InkColour(52, 34, 30);
@@ -78,42 +82,48 @@ QPainterPath Ellipse(QPointF c, double rx, double ry)
 
 void PaintGroundShadow(QPainter& p)
 {
-    QRadialGradient g(QPointF(47, 171), 38);
-    g.setColorAt(0.0, QColor(0, 0, 0, 96));
-    g.setColorAt(0.55, QColor(0, 0, 0, 60));
+    const QPointF c(50, 171);
+    QRadialGradient g(c, 40);
+    g.setColorAt(0.0, QColor(0, 0, 0, 110));
+    g.setColorAt(0.5, QColor(0, 0, 0, 70));
     g.setColorAt(1.0, QColor(0, 0, 0, 0));
     p.save();
-    p.translate(47, 171);
-    p.scale(1.0, 0.17);
-    p.translate(-47, -171);
+    p.translate(c);
+    p.scale(1.0, 0.18);
+    p.translate(-c);
     p.setPen(Qt::NoPen);
     p.setBrush(g);
-    p.drawEllipse(QPointF(47, 171), 38, 38);
+    p.drawEllipse(c, 40, 40);
     p.restore();
 }
 
 void PaintLegs(QPainter& p, const TStyle& s)
 {
     QPainterPath trousers;
-    trousers.moveTo(31, 96);
-    trousers.lineTo(63, 96);
-    trousers.cubicTo(64, 120, 65, 140, 64, 157);
-    trousers.lineTo(49, 157);
-    trousers.lineTo(47.5, 124);
-    trousers.lineTo(46, 157);
-    trousers.lineTo(30, 157);
-    trousers.cubicTo(29, 140, 30, 120, 31, 96);
+    trousers.moveTo(30, 94);
+    trousers.lineTo(64, 94);
+    trousers.cubicTo(66, 114, 67.5, 134, 67, 150);
+    trousers.lineTo(49.5, 150);
+    trousers.lineTo(47.5, 126);
+    trousers.lineTo(45.5, 150);
+    trousers.lineTo(28, 150);
+    trousers.cubicTo(27.5, 134, 28, 114, 30, 94);
     trousers.closeSubpath();
     Fill(p, trousers, Lit(trousers.boundingRect(), DenimLight, DenimDark), s);
     if (s.Detail == TStyle::Full) {
-        // turned-up cuffs
-        p.setPen(InkPen(s, 0.8));
-        p.drawLine(QPointF(30.2, 151), QPointF(46, 151));
-        p.drawLine(QPointF(49, 151), QPointF(64, 151));
-        // seams
-        p.setPen(QPen(QColor(120, 170, 240, 160), 0.6, Qt::DashLine));
-        p.drawLine(QPointF(38, 104), QPointF(38, 150));
-        p.drawLine(QPointF(57, 104), QPointF(57, 150));
+        // turned-up cuffs and a patch on one knee
+        QPainterPath cuffs;
+        cuffs.addRect(QRectF(28.1, 144, 17.4, 6));
+        cuffs.addRect(QRectF(49.5, 144, 17.4, 6));
+        Fill(p, cuffs, Lit(QRectF(28, 144, 40, 6), DenimLight.lighter(110), DenimDark), s);
+        QPainterPath patch;
+        patch.addRoundedRect(QRectF(33, 128, 8, 7), 1.2, 1.2);
+        TStyle thin = s;
+        thin.Ink *= 0.6;
+        Fill(p, patch, QColor(96, 150, 228), thin);
+        p.setPen(QPen(QColor(255, 255, 255, 170), 0.45, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(34, 129, 6, 5), 0.8, 0.8);
     }
 }
 
@@ -124,122 +134,151 @@ void PaintBoot(QPainter& p, const TStyle& s, bool mirrored)
         p.translate(95, 0);
         p.scale(-1, 1);
     }
+    // a sturdy work boot with its toe turned outwards
     QPainterPath boot;
-    boot.moveTo(31, 153);
-    boot.lineTo(46, 153);
+    boot.moveTo(29, 147);
+    boot.lineTo(46.5, 147);
     boot.lineTo(47, 167);
-    boot.cubicTo(40, 169, 28, 169, 22, 168);
-    boot.cubicTo(18, 167, 19, 160, 24, 158);
-    boot.cubicTo(27, 157, 30, 157, 31, 153);
+    boot.cubicTo(40, 169, 27, 169, 20, 168);
+    boot.cubicTo(15.5, 167, 16, 159, 22, 157.5);
+    boot.cubicTo(25.5, 156.5, 28.5, 155, 29, 147);
     boot.closeSubpath();
-    Fill(p, boot, Lit(boot.boundingRect(), YellowLight, YellowDark), s);
+    QLinearGradient g(18, 147, 47, 168);
+    g.setColorAt(0, YellowLight);
+    g.setColorAt(1, YellowDark);
+    Fill(p, boot, g, s);
     QPainterPath sole;
-    sole.moveTo(20, 167);
-    sole.cubicTo(28, 169.5, 40, 169.5, 47.5, 167);
+    sole.moveTo(17.5, 166.5);
+    sole.cubicTo(27, 169.5, 40, 169.5, 47.5, 167);
     sole.lineTo(47.5, 170.5);
-    sole.cubicTo(40, 172, 27, 172, 20.5, 170.5);
+    sole.cubicTo(40, 172.2, 26, 172.2, 18.5, 170);
     sole.closeSubpath();
-    Fill(p, sole, QColor(92, 58, 36), s);
+    Fill(p, sole, QColor(96, 60, 38), s);
     if (s.Detail == TStyle::Full) {
+        // toe cap shine, a welt and laces
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 250, 210, 190));
-        p.drawEllipse(QPointF(25, 161), 2.2, 1.3);
+        p.setBrush(QColor(255, 252, 220, 200));
+        p.drawEllipse(QPointF(23.5, 160.8), 2.6, 1.4);
         p.setPen(InkPen(s, 0.6));
-        p.drawLine(QPointF(33, 156.5), QPointF(44, 156.5));
+        p.drawLine(QPointF(29.5, 157.5), QPointF(46.5, 157.5));
+        p.setPen(QPen(QColor(120, 70, 20), 0.7, Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < 3; ++i) {
+            const double y = 149.5 + 2.4 * i;
+            p.drawLine(QPointF(34.5, y), QPointF(40.5, y + 0.6));
+        }
     }
     p.restore();
 }
 
-void PaintTorso(QPainter& p, const TStyle& s)
+QPainterPath ShirtPath()
 {
     QPainterPath shirt;
-    shirt.moveTo(28, 70);
-    shirt.cubicTo(27, 60, 33, 57, 40, 56);
+    shirt.moveTo(26.5, 72);
+    shirt.cubicTo(25.5, 61, 32, 57, 40, 56);
     shirt.lineTo(54, 56);
-    shirt.cubicTo(61, 57, 67, 60, 66, 70);
-    shirt.lineTo(63, 100);
-    shirt.lineTo(31, 100);
+    shirt.cubicTo(62, 57, 68.5, 61, 67.5, 72);
+    shirt.lineTo(64, 98);
+    shirt.lineTo(30, 98);
     shirt.closeSubpath();
+    return shirt;
+}
+
+void PaintTorso(QPainter& p, const TStyle& s)
+{
+    const QPainterPath shirt = ShirtPath();
     Fill(p, shirt, Lit(shirt.boundingRect(), ShirtLight, ShirtDark), s);
 
     // the bib of the dungarees with its straps
     QPainterPath bib;
-    bib.moveTo(35, 72);
-    bib.lineTo(59, 72);
-    bib.lineTo(61, 100);
-    bib.lineTo(33, 100);
+    bib.moveTo(34.5, 71);
+    bib.lineTo(59.5, 71);
+    bib.lineTo(63, 98);
+    bib.lineTo(31, 98);
     bib.closeSubpath();
-    Fill(p, bib, Lit(QRectF(33, 66, 28, 36), DenimLight, DenimDark), s);
-    Limb(p, QPolygonF({QPointF(37.5, 73), QPointF(34, 58)}), 4.2, DenimLight, s);
-    Limb(p, QPolygonF({QPointF(56.5, 73), QPointF(60, 58)}), 4.2, DenimDark.lighter(130), s);
+    Fill(p, bib, Lit(QRectF(31, 64, 32, 36), DenimLight, DenimDark), s);
+    Limb(p, QPolygonF({QPointF(37, 72.5), QPointF(33.5, 57.5)}), 4.4, DenimLight, s);
+    Limb(p, QPolygonF({QPointF(57, 72.5), QPointF(60.5, 57.5)}), 4.4, DenimDark.lighter(135), s);
     p.setPen(InkPen(s, 0.7));
     p.setBrush(YellowLight);
-    p.drawEllipse(QPointF(37.5, 73.5), 1.7, 1.7);
-    p.drawEllipse(QPointF(56.5, 73.5), 1.7, 1.7);
+    p.drawEllipse(QPointF(37, 73), 1.9, 1.9);
+    p.drawEllipse(QPointF(57, 73), 1.9, 1.9);
     if (s.Detail != TStyle::Tiny) {
         QPainterPath pocket;
-        pocket.moveTo(41, 79);
-        pocket.lineTo(53, 79);
-        pocket.lineTo(53, 87);
-        pocket.quadTo(47, 90, 41, 87);
+        pocket.moveTo(41, 78);
+        pocket.lineTo(53, 78);
+        pocket.lineTo(53, 86);
+        pocket.quadTo(47, 89, 41, 86);
         pocket.closeSubpath();
         p.setPen(InkPen(s, 0.7));
-        p.setBrush(QColor(44, 90, 186));
+        p.setBrush(QColor(46, 94, 192));
         p.drawPath(pocket);
+        if (s.Detail == TStyle::Full) {
+            // a pencil in the pocket
+            p.setBrush(QColor(240, 80, 60));
+            p.drawRect(QRectF(49, 74.5, 1.8, 4));
+        }
     }
-    // collar
+}
+
+void PaintNeck(QPainter& p, const TStyle& s)
+{
+    QPainterPath neck;
+    neck.moveTo(41.5, 47);
+    neck.lineTo(52.5, 47);
+    neck.lineTo(52.5, 56);
+    neck.lineTo(47, 61);
+    neck.lineTo(41.5, 56);
+    neck.closeSubpath();
+    Fill(p, neck, SkinShade, s);
     QPainterPath collar;
-    collar.moveTo(40, 56);
-    collar.lineTo(47, 62);
-    collar.lineTo(54, 56);
-    collar.lineTo(51, 55);
-    collar.lineTo(47, 58);
-    collar.lineTo(43, 55);
+    collar.moveTo(39.5, 55.5);
+    collar.lineTo(46.5, 62.5);
+    collar.lineTo(43, 64.5);
+    collar.closeSubpath();
+    collar.moveTo(54.5, 55.5);
+    collar.lineTo(47.5, 62.5);
+    collar.lineTo(51, 64.5);
     collar.closeSubpath();
     Fill(p, collar, ShirtLight, s);
 }
 
+// The pipe he carries, resting on his left shoulder; its inner end is
+// hidden behind his neck.
 void PaintPipe(QPainter& p, const TStyle& s)
 {
-    const QPointF from(44, 60), to(84, 46.5);
+    const QPointF from(50, 59), to(86.5, 45);
     const QPointF d = to - from;
     const double length = std::hypot(d.x(), d.y());
-    const double r = 5.5;
+    const double r = 5.6;
     p.save();
     p.translate(from);
     p.rotate(std::atan2(d.y(), d.x()) * 180.0 / M_PI);
     QLinearGradient body(0, -r, 0, r);
-    body.setColorAt(0.0, YellowDark.lighter(115));
-    body.setColorAt(0.3, QColor(255, 246, 170));
-    body.setColorAt(0.55, YellowLight);
+    body.setColorAt(0.0, YellowDark.lighter(112));
+    body.setColorAt(0.28, QColor(255, 248, 190));
+    body.setColorAt(0.5, YellowLight);
     body.setColorAt(1.0, YellowDark);
-    Fill(p, [&] {
-        QPainterPath path;
-        path.addRect(QRectF(0, -r, length, 2 * r));
-        return path;
-    }(), body, s);
+    QPainterPath tube;
+    tube.addRect(QRectF(0, -r, length, 2 * r));
+    Fill(p, tube, body, s);
     // a collar near the end
     QPainterPath collar;
-    collar.addRoundedRect(QRectF(length - 9, -r - 1.3, 4.5, 2 * r + 2.6), 1, 1);
+    collar.addRoundedRect(QRectF(length - 9, -r - 1.4, 4.6, 2 * r + 2.8), 1.2, 1.2);
     Fill(p, collar, body, s);
     // the open end
-    Fill(p, Ellipse(QPointF(length, 0), 2.6, r), YellowLight, s);
+    Fill(p, Ellipse(QPointF(length, 0), 2.7, r), YellowLight, s);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(110, 70, 10));
-    p.drawEllipse(QPointF(length + 0.2, 0.3), 1.4, r - 1.8);
+    p.setBrush(QColor(120, 74, 8));
+    p.drawEllipse(QPointF(length + 0.25, 0.35), 1.45, r - 1.9);
     p.restore();
 }
 
 void PaintHead(QPainter& p, const TStyle& s)
 {
     const QPointF c(47, 38);
-    // neck
-    QPainterPath neck;
-    neck.addRect(QRectF(42, 49, 10, 9));
-    Fill(p, neck, SkinShade, s);
     // ears
     for (double x : {32.5, 61.5}) {
-        Fill(p, Ellipse(QPointF(x, 40), 3.6, 4.6), Skin, s);
+        Fill(p, Ellipse(QPointF(x, 40), 3.7, 4.7), Skin, s);
         if (s.Detail == TStyle::Full) {
             p.setPen(InkPen(s, 0.5));
             p.setBrush(Qt::NoBrush);
@@ -252,77 +291,91 @@ void PaintHead(QPainter& p, const TStyle& s)
     face.setColorAt(1.0, SkinShade);
     Fill(p, Ellipse(c, 15, 16), face, s);
 
-    // hair showing under the cap
     p.setPen(Qt::NoPen);
+    // hair showing under the cap
     p.setBrush(Hair);
     for (double x : {33.0, 61.0}) {
+        if (s.Detail == TStyle::Tiny)
+            break;
         QPainterPath tuft;
         const double dir = x < 47 ? 1 : -1;
-        tuft.moveTo(x - dir * 0.5, 30);
-        tuft.quadTo(x + dir * 3, 31, x + dir * 3.5, 37);
-        tuft.quadTo(x + dir * 1, 35, x, 38);
+        tuft.moveTo(x - dir * 0.8, 30);
+        tuft.quadTo(x + dir * 3.5, 30.5, x + dir * 3.8, 37.5);
+        tuft.quadTo(x + dir * 1.5, 35, x + dir * 0.2, 38.5);
         tuft.closeSubpath();
         p.drawPath(tuft);
     }
 
-    // cheeks
+    // rosy cheeks
     if (s.Detail != TStyle::Tiny) {
-        for (double x : {37.5, 56.5}) {
-            QRadialGradient cheek(QPointF(x, 46), 4.5);
-            cheek.setColorAt(0, QColor(255, 120, 110, 120));
-            cheek.setColorAt(1, QColor(255, 120, 110, 0));
+        for (double x : {37.0, 57.0}) {
+            QRadialGradient cheek(QPointF(x, 45.5), 4.5);
+            cheek.setColorAt(0, QColor(255, 110, 100, 130));
+            cheek.setColorAt(1, QColor(255, 110, 100, 0));
             p.setBrush(cheek);
-            p.drawEllipse(QPointF(x, 46), 4.5, 4.5);
+            p.drawEllipse(QPointF(x, 45.5), 4.5, 4.5);
         }
     }
 
-    // eyes
-    for (double x : {41.5, 52.5}) {
-        if (s.Detail == TStyle::Tiny) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(InkColour);
-            p.drawEllipse(QPointF(x + 0.3, 39), 1.7, 2.1);
-            continue;
+    // eyes: dark and shiny
+    for (double x : {41.3, 52.7}) {
+        // small renderings need bolder eyes to keep them readable
+        const double grow = s.Detail == TStyle::Tiny ? 1.6 : s.Detail == TStyle::Simple ? 1.3 : 1.0;
+        const double rx = 1.9 * grow, ry = 2.5 * grow;
+        p.setBrush(QColor(36, 24, 20));
+        p.drawEllipse(QPointF(x, 38.8), rx, ry);
+        if (s.Detail != TStyle::Tiny) {
+            p.setBrush(QColor(255, 255, 255));
+            p.drawEllipse(QPointF(x + 0.6 * grow, 38.8 - 0.9 * grow), 0.75 * grow, 0.85 * grow);
         }
-        Fill(p, Ellipse(QPointF(x, 38.8), 2.9, 3.4), QColor(255, 255, 255), s);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(40, 28, 24));
-        p.drawEllipse(QPointF(x + 0.5, 39.6), 1.7, 2.0);
-        p.setBrush(QColor(255, 255, 255));
-        p.drawEllipse(QPointF(x + 1.0, 38.8), 0.6, 0.6);
     }
-    // eyebrows
-    p.setPen(QPen(Hair.darker(120), s.Detail == TStyle::Tiny ? 2.0 : 1.3, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(38.5, 33.8, 6, 3), 20 * 16, 140 * 16);
-    p.drawArc(QRectF(49.5, 33.8, 6, 3), 20 * 16, 140 * 16);
-
-    // a broad smile under the moustache
-    QPainterPath mouth;
-    mouth.moveTo(41, 48.5);
-    mouth.quadTo(47, 50, 53, 48.5);
-    mouth.quadTo(47, 56.5, 41, 48.5);
-    mouth.closeSubpath();
-    Fill(p, mouth, QColor(150, 30, 40), s);
+    // raised eyebrows; at small sizes they would merge with the eyes
     if (s.Detail == TStyle::Full) {
+    p.setPen(QPen(Hair.darker(115), s.Detail == TStyle::Tiny ? 2.2 : 1.4, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath brows;
+    brows.moveTo(38.0, 34.8);
+    brows.quadTo(41, 32.4, 44.2, 34.2);
+    brows.moveTo(49.8, 34.2);
+    brows.quadTo(53, 32.4, 56.0, 34.8);
+    p.drawPath(brows);
+    }
+
+    // a broad grin under the moustache (at the smallest size the moustache
+    // alone says it)
+    QPainterPath mouth;
+    mouth.moveTo(40, 48.2);
+    mouth.quadTo(47, 50.2, 54, 48.2);
+    mouth.cubicTo(53, 55.5, 41, 55.5, 40, 48.2);
+    mouth.closeSubpath();
+    if (s.Detail != TStyle::Tiny) {
+        Fill(p, mouth, QColor(140, 28, 36), s);
+        p.save();
+        p.setClipPath(mouth);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 130, 130));
-        p.drawEllipse(QPointF(47, 52.3), 3.0, 1.3);
+        p.setBrush(QColor(255, 255, 255));
+        p.drawRect(QRectF(39, 47, 16, 3.1));
+        p.setBrush(QColor(240, 110, 110));
+        p.drawEllipse(QPointF(47, 55), 4.2, 2.6);
+        p.restore();
+        p.setBrush(Qt::NoBrush);
+        p.setPen(InkPen(s));
+        p.drawPath(mouth);
     }
 
     // nose
-    QRadialGradient nose(QPointF(46, 42.5), 4.5);
-    nose.setColorAt(0, QColor(255, 190, 160));
-    nose.setColorAt(1, QColor(232, 140, 110));
-    Fill(p, Ellipse(QPointF(47, 44), 3.6, 3.0), nose, s);
+    QRadialGradient nose(QPointF(45.8, 42.3), 4.8);
+    nose.setColorAt(0, QColor(255, 196, 168));
+    nose.setColorAt(1, QColor(230, 136, 106));
+    Fill(p, Ellipse(QPointF(47, 43.6), 3.8, 3.1), nose, s);
 
     // moustache
     QPainterPath moustache;
-    moustache.moveTo(47, 46);
-    moustache.cubicTo(44, 44.5, 40, 45, 38.5, 48.5);
-    moustache.cubicTo(41, 47.5, 43, 49.5, 47, 48.3);
-    moustache.cubicTo(51, 49.5, 53, 47.5, 55.5, 48.5);
-    moustache.cubicTo(54, 45, 50, 44.5, 47, 46);
+    moustache.moveTo(47, 45.8);
+    moustache.cubicTo(43.5, 44.2, 39.5, 44.8, 37.8, 48.8);
+    moustache.cubicTo(40.5, 47.4, 43, 49.8, 47, 48.4);
+    moustache.cubicTo(51, 49.8, 53.5, 47.4, 56.2, 48.8);
+    moustache.cubicTo(54.5, 44.8, 50.5, 44.2, 47, 45.8);
     moustache.closeSubpath();
     Fill(p, moustache, Hair, s);
 }
@@ -331,23 +384,25 @@ void PaintCap(QPainter& p, const TStyle& s)
 {
     QPainterPath crown;
     crown.moveTo(31, 32);
-    crown.cubicTo(29, 11, 65, 11, 63, 32);
+    crown.cubicTo(29, 10.5, 65, 10.5, 63, 32);
     crown.quadTo(47, 28, 31, 32);
     crown.closeSubpath();
     Fill(p, crown, Lit(crown.boundingRect(), CapLight, CapDark), s);
     if (s.Detail == TStyle::Full) {
-        // panel seams
+        // panel seams and a shine
         p.setPen(QPen(CapDark.darker(130), 0.6));
         p.setBrush(Qt::NoBrush);
         QPainterPath seams;
-        seams.moveTo(47, 16.5);
+        seams.moveTo(47, 16.3);
         seams.quadTo(40, 20, 38, 30.5);
-        seams.moveTo(47, 16.5);
+        seams.moveTo(47, 16.3);
         seams.quadTo(54, 20, 56, 30.5);
         p.drawPath(seams);
+        p.setPen(QPen(QColor(255, 255, 255, 110), 1.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(34, 17, 12, 16), 110 * 16, 55 * 16);
     }
     // button on top
-    Fill(p, Ellipse(QPointF(47, 16.3), 2.0, 1.4), CapLight, s);
+    Fill(p, Ellipse(QPointF(47, 16.2), 2.0, 1.4), CapLight, s);
     // a water drop badge
     if (s.Detail != TStyle::Tiny) {
         QPainterPath drop;
@@ -363,13 +418,13 @@ void PaintCap(QPainter& p, const TStyle& s)
     }
     // the peak, seen from the front
     QPainterPath peak;
-    peak.moveTo(29, 31);
-    peak.quadTo(47, 26, 65, 31);
-    peak.quadTo(47, 38.5, 29, 31);
+    peak.moveTo(28.5, 31);
+    peak.quadTo(47, 26, 65.5, 31);
+    peak.quadTo(47, 38, 28.5, 31);
     peak.closeSubpath();
-    QLinearGradient g(0, 27, 0, 36);
-    g.setColorAt(0, CapDark.lighter(125));
-    g.setColorAt(1, CapDark.darker(140));
+    QLinearGradient g(0, 27, 0, 35);
+    g.setColorAt(0, CapDark.lighter(130));
+    g.setColorAt(1, CapDark.darker(145));
     Fill(p, peak, g, s);
 }
 
@@ -382,28 +437,38 @@ void PaintSpanner(QPainter& p, const TStyle& s, QPointF from, QPointF to)
     p.translate(from);
     p.rotate(std::atan2(d.y(), d.x()) * 180.0 / M_PI);
     QPainterPath shaft;
-    shaft.addRoundedRect(QRectF(0, -2.6, length, 5.2), 2, 2);
+    shaft.moveTo(0, -3.0);
+    shaft.lineTo(length, -2.4);
+    shaft.lineTo(length, 2.4);
+    shaft.lineTo(0, 3.0);
+    shaft.closeSubpath();
     QPainterPath jaw;
     jaw.addEllipse(QPointF(length, 0), 7.8, 7.8);
     QPainterPath slot;
     slot.addRect(QRectF(length - 0.5, -3.1, 10, 6.2));
     slot.addEllipse(QPointF(length - 0.5, 0), 3.1, 3.1);
     QPainterPath ring;
-    ring.addEllipse(QPointF(0, 0), 5.0, 5.0);
+    ring.addEllipse(QPointF(0, 0), 5.2, 5.2);
     QPainterPath hole;
-    hole.addEllipse(QPointF(0, 0), 2.3, 2.3);
-    QPainterPath spanner = shaft.united(jaw).united(ring).subtracted(slot).subtracted(hole);
-    spanner.setFillRule(Qt::OddEvenFill);
+    hole.addEllipse(QPointF(0, 0), 2.4, 2.4);
+    // Boolean operations flatten curves with a fixed tolerance, so they are
+    // done on an enlarged copy to keep the round parts round.
+    const QTransform up = QTransform::fromScale(32, 32);
+    const QPainterPath big =
+        up.map(shaft).united(up.map(jaw)).united(up.map(ring)).subtracted(up.map(slot)).subtracted(up.map(hole));
+    const QPainterPath spanner = up.inverted().map(big);
     QLinearGradient steel(0, -8, 0, 8);
     steel.setColorAt(0.0, SteelLight);
-    steel.setColorAt(0.45, QColor(196, 206, 218));
-    steel.setColorAt(0.55, SteelDark.lighter(120));
+    steel.setColorAt(0.42, QColor(200, 210, 222));
+    steel.setColorAt(0.58, SteelDark.lighter(118));
     steel.setColorAt(1.0, SteelDark);
     Fill(p, spanner, steel, s);
     if (s.Detail == TStyle::Full) {
-        // a shine along the shaft
-        p.setPen(QPen(QColor(255, 255, 255, 200), 0.9, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(7, -1.2), QPointF(length - 9, -1.2));
+        // a groove and a shine along the shaft
+        p.setPen(QPen(QColor(255, 255, 255, 210), 0.9, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(8, -1.4), QPointF(length - 9.5, -1.2));
+        p.setPen(QPen(SteelDark, 0.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(8, 0.9), QPointF(length - 9.5, 0.8));
     }
     p.restore();
 }
@@ -413,41 +478,48 @@ void PaintFist(QPainter& p, const TStyle& s, QPointF c)
     QRadialGradient g(c - QPointF(1.5, 1.5), 6);
     g.setColorAt(0, Skin);
     g.setColorAt(1, SkinShade);
-    Fill(p, Ellipse(c, 4.6, 4.2), g, s);
+    Fill(p, Ellipse(c, 4.7, 4.3), g, s);
     if (s.Detail == TStyle::Full) {
         p.setPen(InkPen(s, 0.5));
         for (int i = 0; i < 2; ++i) {
             const double y = c.y() - 1.2 + 2.0 * i;
-            p.drawLine(QPointF(c.x() + 0.5, y), QPointF(c.x() + 3.5, y));
+            p.drawLine(QPointF(c.x() + 0.6, y), QPointF(c.x() + 3.6, y));
         }
     }
 }
 
+QPainterPath Sleeve(QPointF shoulder, QPointF towards)
+{
+    // a short puffed sleeve hanging from the shoulder towards the elbow
+    const QPointF d = towards - shoulder;
+    const double len = std::hypot(d.x(), d.y());
+    const QPointF u = d / len, n(-u.y(), u.x());
+    const QPointF end = shoulder + u * 11.5;
+    QPainterPath path;
+    path.moveTo(shoulder - n * 5.2 - u * 2.5);
+    path.quadTo(shoulder - n * 6.8 + u * 5, end - n * 5.5);
+    path.quadTo(end + u * 1.2, end + n * 5.5);
+    path.quadTo(shoulder + n * 6.8 + u * 5, shoulder + n * 5.2 - u * 2.5);
+    path.quadTo(shoulder - u * 5, shoulder - n * 5.2 - u * 2.5);
+    path.closeSubpath();
+    return path;
+}
+
 void PaintRaisedArm(QPainter& p, const TStyle& s)
 {
-    // upper arm in its sleeve, forearm up, the spanner held high
-    Limb(p, QPolygonF({QPointF(23, 79), QPointF(15.5, 66)}), 7.0, Skin, s);
-    Limb(p, QPolygonF({QPointF(32, 64), QPointF(22, 80)}), 7.5, Skin, s);
-    QPainterPath sleeve;
-    sleeve.moveTo(28, 60);
-    sleeve.cubicTo(31, 58, 36, 60, 35, 64);
-    sleeve.lineTo(29.5, 74);
-    sleeve.lineTo(22.5, 70);
-    sleeve.closeSubpath();
+    // upper arm down and out, forearm up: the spanner held high
+    const QPointF shift(s.ArmShift, 0);
+    Limb(p, QPolygonF({QPointF(32, 64), QPointF(21.5, 80) + shift, QPointF(15.5, 66) + shift}), 7.4, Skin, s);
+    const QPainterPath sleeve = Sleeve(QPointF(31, 63), QPointF(21.5, 80) + shift);
     Fill(p, sleeve, Lit(sleeve.boundingRect(), ShirtLight, ShirtDark), s);
-    PaintSpanner(p, s, QPointF(17.5, 74), QPointF(12, 25));
-    PaintFist(p, s, QPointF(15.3, 64));
+    PaintSpanner(p, s, QPointF(17.5, 74.5) + shift, QPointF(11.5, 24.5) + shift);
+    PaintFist(p, s, QPointF(15.3, 64) + shift);
 }
 
 void PaintPipeArm(QPainter& p, const TStyle& s)
 {
-    Limb(p, QPolygonF({QPointF(63, 64), QPointF(74, 79), QPointF(76.5, 58)}), 7.2, Skin, s);
-    QPainterPath sleeve;
-    sleeve.moveTo(66, 60);
-    sleeve.cubicTo(63, 58, 58, 60, 59, 64);
-    sleeve.lineTo(64.5, 74);
-    sleeve.lineTo(71.5, 70);
-    sleeve.closeSubpath();
+    Limb(p, QPolygonF({QPointF(62, 64), QPointF(74.5, 78), QPointF(77, 53)}), 7.4, Skin, s);
+    const QPainterPath sleeve = Sleeve(QPointF(63, 63), QPointF(74.5, 78));
     Fill(p, sleeve, Lit(sleeve.boundingRect(), ShirtLight, ShirtDark), s);
 }
 
@@ -455,15 +527,15 @@ void PaintPipeHand(QPainter& p, const TStyle& s)
 {
     // fingers wrapped over the pipe
     QPainterPath hand;
-    hand.addRoundedRect(QRectF(72.5, 47.5, 8, 10), 3.5, 3.5);
-    QRadialGradient g(QPointF(74, 50), 9);
+    hand.addRoundedRect(QRectF(72.8, 42.8, 8.4, 10.6), 3.8, 3.8);
+    QRadialGradient g(QPointF(74.5, 45.5), 9);
     g.setColorAt(0, Skin);
     g.setColorAt(1, SkinShade);
     Fill(p, hand, g, s);
     if (s.Detail == TStyle::Full) {
         p.setPen(InkPen(s, 0.5));
-        p.drawLine(QPointF(73.2, 51), QPointF(77, 50));
-        p.drawLine(QPointF(73.2, 53.5), QPointF(77, 52.5));
+        p.drawLine(QPointF(73.4, 46.5), QPointF(77.5, 45.6));
+        p.drawLine(QPointF(73.4, 49.2), QPointF(77.5, 48.3));
     }
 }
 
@@ -473,9 +545,10 @@ void PaintFigure(QPainter& p, const TStyle& s)
     PaintLegs(p, s);
     PaintBoot(p, s, false);
     PaintBoot(p, s, true);
-    PaintPipeArm(p, s);
     PaintTorso(p, s);
+    PaintPipeArm(p, s);
     PaintPipe(p, s);
+    PaintNeck(p, s);
     PaintHead(p, s);
     PaintCap(p, s);
     PaintPipeHand(p, s);
@@ -486,10 +559,10 @@ void PaintFigure(QPainter& p, const TStyle& s)
 QRectF IconView(int size)
 {
     if (size <= 16)
-        return QRectF(8, 12, 60, 60);
+        return QRectF(17, 10, 50, 50);
     if (size <= 32)
-        return QRectF(5, 11, 74, 74);
-    return QRectF(3, 10, 87, 87);
+        return QRectF(11, 9, 70, 70);
+    return QRectF(8, 8, 78, 78);
 }
 
 TStyle IconStyle(int size)
@@ -497,10 +570,11 @@ TStyle IconStyle(int size)
     const QRectF view = IconView(size);
     const double unitsPerPixel = view.width() / size;
     TStyle s;
-    s.Detail = size <= 16 ? TStyle::Tiny : size <= 32 ? TStyle::Simple : TStyle::Full;
-    s.Ink = std::max(1.0, 0.9 * unitsPerPixel);
-    if (size >= 128)
-        s.Ink = 0.9;
+    s.Detail = size <= 16 ? TStyle::Tiny : size <= 48 ? TStyle::Simple : TStyle::Full;
+    // outlines of about a pixel; thinner at the smallest size, where they
+    // would otherwise swallow the face
+    s.Ink = std::clamp((s.Detail == TStyle::Tiny ? 0.5 : 0.9) * unitsPerPixel, 0.9, 3.0);
+    s.ArmShift = 6;
     return s;
 }
 
@@ -512,16 +586,66 @@ void PaintIcon(QPainter& p, int size)
     PaintFigure(p, IconStyle(size));
 }
 
+// A soft, faint copy of the figure's outline cast down and to the right.
+QImage DropShadow(const QImage& figure, QPoint offset, int radius, double strength)
+{
+    const int w = figure.width(), h = figure.height();
+    std::vector<double> a(std::size_t(w * h), 0.0), tmp(a.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int sx = x - offset.x(), sy = y - offset.y();
+            if (sx >= 0 && sy >= 0 && sx < w && sy < h)
+                a[std::size_t(y * w + x)] = qAlpha(figure.pixel(sx, sy)) / 255.0;
+        }
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                double sum = 0;
+                for (int k = -radius; k <= radius; ++k)
+                    sum += a[std::size_t(y * w + std::clamp(x + k, 0, w - 1))];
+                tmp[std::size_t(y * w + x)] = sum / (2 * radius + 1);
+            }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                double sum = 0;
+                for (int k = -radius; k <= radius; ++k)
+                    sum += tmp[std::size_t(std::clamp(y + k, 0, h - 1) * w + x)];
+                a[std::size_t(y * w + x)] = sum / (2 * radius + 1);
+            }
+    }
+    QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            shadow.setPixel(x, y, qRgba(0, 0, 0, int(std::lround(255 * strength * a[std::size_t(y * w + x)]))));
+    return shadow;
+}
+
 }  // namespace
 
 QImage DrawZendrik()
 {
+    const QRgb backdrop = qRgb(0, 140, 157);
     QImage image(ZendrikWidth, ZendrikHeight, QImage::Format_RGB32);
-    image.fill(qRgb(0, 140, 157));
-    const QImage shadow = RenderSmooth(image.size(), 4, [](QPainter& p) { PaintGroundShadow(p); });
-    CompositeOver(image, shadow);
+    image.fill(backdrop);
     const QImage figure = RenderSmooth(image.size(), 4, [](QPainter& p) { PaintFigure(p, TStyle{}); });
+    CompositeOver(image, RenderSmooth(image.size(), 4, [](QPainter& p) { PaintGroundShadow(p); }));
+    CompositeOver(image, DropShadow(figure, QPoint(3, 2), 2, 0.28));
     CompositeOver(image, figure);
+
+    // The picture must melt into the backdrop: nothing but a whisper of
+    // shadow may reach its sides and bottom, and its top row is clear.
+    const auto faint = [&](int x, int y) {
+        const QRgb c = image.pixel(x, y);
+        image.setPixel(x, y, qRgb(0, std::clamp(qGreen(c), 140 - 6, 140), std::clamp(qBlue(c), 157 - 7, 157)));
+    };
+    for (int y = 0; y < image.height(); ++y) {
+        faint(0, y);
+        faint(image.width() - 1, y);
+    }
+    for (int x = 0; x < image.width(); ++x) {
+        faint(x, image.height() - 1);
+        image.setPixel(x, 0, backdrop);
+    }
     return image;
 }
 
