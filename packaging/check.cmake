@@ -110,11 +110,22 @@ function(check_install)
     set(root ${SCRATCH_DIR}/usr)
     set(id ${KRANOLIT_APP_ID})
 
-    # A real installation, as a package build does it, without root.
+    # A real installation, as a package build does it, without root. The
+    # manifest of a real installation that the build tree may hold (used to
+    # uninstall it) is kept as it was.
+    set(manifest ${BUILD_DIR}/install_manifest.txt)
+    if(EXISTS ${manifest})
+        file(READ ${manifest} saved_manifest)
+    endif()
     file(REMOVE_RECURSE ${SCRATCH_DIR})
     set(ENV{DESTDIR} ${SCRATCH_DIR}/)
     execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr
         RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(DEFINED saved_manifest)
+        file(WRITE ${manifest} "${saved_manifest}")
+    else()
+        file(REMOVE ${manifest})
+    endif()
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR "cmake --install failed (exit ${rc}); is the build done?\n${out}${err}")
     endif()
