@@ -8,7 +8,7 @@
 # The install check builds nothing: the build must have been done before.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(var CHECK KRANOLIT_APP_ID DESKTOP_FILE METAINFO_FILE MANPAGE ICON_SIZES
+foreach(var CHECK KRANOLIT_APP_ID BIN_DIR DESKTOP_FILE METAINFO_FILE MANPAGE ICON_SIZES
             PROJECT_VERSION BUILD_DIR SCRATCH_DIR)
     if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
         message(FATAL_ERROR "check.cmake needs -D${var}=...")
@@ -132,12 +132,13 @@ function(check_install)
 
     # Exactly these files, nothing missing and nothing else.
     set(expected
-        bin/kranolit
+        ${BIN_DIR}/kranolit
         share/applications/${id}.desktop
         share/metainfo/${id}.metainfo.xml
         share/icons/hicolor/scalable/apps/${id}.svg
         share/man/man6/kranolit.6.gz
-        share/doc/kranolit/copyright)
+        share/doc/kranolit/copyright
+        share/doc/kranolit/changelog.gz)
     foreach(size IN LISTS ICON_SIZES)
         list(APPEND expected share/icons/hicolor/${size}x${size}/apps/${id}.png)
     endforeach()
@@ -161,9 +162,9 @@ function(check_install)
     endif()
 
     # The program: an ELF executable found where Exec= looks for it.
-    find_program(program kranolit PATHS ${root}/bin NO_DEFAULT_PATH NO_CACHE)
+    find_program(program kranolit PATHS ${root}/${BIN_DIR} NO_DEFAULT_PATH NO_CACHE)
     if(NOT program)
-        message(FATAL_ERROR "${root}/bin/kranolit is not executable")
+        message(FATAL_ERROR "${root}/${BIN_DIR}/kranolit is not executable")
     endif()
     file(READ ${program} magic LIMIT 4 HEX)
     expect("ELF magic of ${program}" "${magic}" "7f454c46")
@@ -226,6 +227,14 @@ function(check_install)
     if(NOT rc EQUAL 0 OR NOT unpacked STREQUAL page)
         message(FATAL_ERROR "kranolit.6.gz does not unpack to ${MANPAGE} (exit ${rc}) ${err}")
     endif()
+
+    # The changelog: gzip data whose newest entry is this version.
+    execute_process(COMMAND ${GZIP} -dc ${root}/share/doc/kranolit/changelog.gz
+        RESULT_VARIABLE rc OUTPUT_VARIABLE changelog ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0 OR NOT changelog MATCHES "^kranolit \\(([^)]*)\\) ")
+        message(FATAL_ERROR "changelog.gz does not unpack to a changelog (exit ${rc}) ${err}")
+    endif()
+    expect("newest version in changelog.gz" "${CMAKE_MATCH_1}" "${PROJECT_VERSION}")
 
     # The tree as a whole, as software centres read it.
     need_program(APPSTREAMCLI appstreamcli)
