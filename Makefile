@@ -2,21 +2,23 @@
 #   make run    install what is missing, build, start the game
 #   make test   install what is missing, build, run every test
 #   make bench  build and run the benchmarks
+#   make package  build the Debian package kranolit_<version>_<arch>.deb in $(BUILD)
 
 BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CTEST_JOBS ?= 2
 
-# Debian packages the build, the tests and the game's fonts need.
+# Debian packages the build, the tests, the game's fonts and the .deb need.
 PACKAGES := cmake ninja-build g++ pkg-config \
             qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             fonts-dejavu-core fonts-liberation2 \
-            desktop-file-utils appstream
+            desktop-file-utils appstream groff-base gzip \
+            dpkg-dev file
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench package clean
 
 all: build
 
@@ -49,6 +51,9 @@ test: build
 
 bench: build
 	$(BUILD)/kranolit_bench
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)
