@@ -232,12 +232,18 @@ TEST(GridElement, TurnAndExitForEveryEntry)
 
 TEST(GridElement, NoWayOnShowsTheMessageAndGoesStraight)
 {
+    // A two-opening piece always finds its other opening; only a code
+    // outside 1..4, or a cell without openings, has no way on.
     Recorder recorder;
     const TGridElement bend{QStringLiteral("ELEMENT_TOP_LEFT")};
-    EXPECT_EQ(bend.Turn(3), 0);  // in on the right, where it is closed
-    EXPECT_EQ(bend.ExitSide(3), 1);
+    EXPECT_EQ(bend.Turn(3), 0);
+    EXPECT_EQ(bend.Turn(2), 1);
+    EXPECT_TRUE(recorder.Messages.empty());
+    EXPECT_EQ(bend.Turn(0), 0);
     EXPECT_EQ(bend.ExitSide(7), 0);
-    ASSERT_EQ(recorder.Messages.size(), 3u);
+    EXPECT_EQ(NewEmptyCell()->Turn(DirRight), 0);
+    EXPECT_EQ(NewObstacle()->ExitSide(DirDown), 4);
+    ASSERT_EQ(recorder.Messages.size(), 4u);
     for (const QString& m : recorder.Messages)
         EXPECT_EQ(m, QStringLiteral("Błędny kierunek wpływania wody!"));
 }
@@ -270,8 +276,9 @@ TEST(GridElement, WaterFillsLineByLine)
             e.FillStep(c.Code);
             EXPECT_FALSE(e.GetReplaceable());
             ASSERT_TRUE(LineIsWet(e, c.Lines[step])) << "step " << step;
-            if (c.ChangedPerLine)
+            if (c.ChangedPerLine) {
                 ASSERT_EQ(ChangedPixels(e, dry), c.ChangedPerLine * int(step + 1)) << "step " << step;
+            }
         }
         EXPECT_TRUE(e.IsFull());
         EXPECT_EQ(e.GetPassCount(), 1);

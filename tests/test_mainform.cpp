@@ -248,6 +248,7 @@ TEST_F(MainWindow, ExitClosesAtOnce)
 TEST_F(MainWindow, ExposureRepaintsTheLastFrameWithoutComposing)
 {
     const QImage frame = ShownImage();
+    Form->BackCanvas->Brush.Style = TBrushStyle::bsSolid;
     Form->BackCanvas->Brush.Color = clRed;
     Form->BackCanvas->FillRect(Rect(100, 100, 200, 200));
     EXPECT_EQ(Form->Client->grab().toImage().convertToFormat(QImage::Format_RGB32), frame);

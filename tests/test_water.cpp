@@ -91,15 +91,16 @@ TEST_F(Water, LeaksEndTheGame)
         std::vector<std::pair<const char*, QPoint>> Pieces;  // the source first
         int Entries;                                          // pieces the water enters
         QPoint Front;                                         // where the front is left
+        int Final;                                            // after the dry pieces are settled
     };
     const Case cases[] = {
-        {"over the border", {{"START_LEFT", {1, 3}}, {"ELEMENT_LEFT_RIGHT", {0, 3}}}, 1, {-1, 3}},
-        {"over the top", {{"START_TOP", {5, 1}}, {"ELEMENT_TOP_BOTTOM", {5, 0}}}, 1, {5, -1}},
-        {"into empty ground", {{"START_RIGHT", {5, 5}}}, 0, {6, 5}},
-        {"into a closed side", {{"START_BOTTOM", {5, 5}}, {"ELEMENT_LEFT_RIGHT", {5, 6}}}, 0, {5, 6}},
-        {"into the drain's closed side", {{"START_RIGHT", {5, 5}}, {"END_TOP", {6, 5}}}, 0, {6, 5}},
+        {"over the border", {{"START_LEFT", {1, 3}}, {"ELEMENT_LEFT_RIGHT", {0, 3}}}, 1, {-1, 3}, 100},
+        {"over the top", {{"START_TOP", {5, 1}}, {"ELEMENT_TOP_BOTTOM", {5, 0}}}, 1, {5, -1}, 100},
+        {"into empty ground", {{"START_RIGHT", {5, 5}}}, 0, {6, 5}, 0},
+        {"into a closed side", {{"START_BOTTOM", {5, 5}}, {"ELEMENT_LEFT_RIGHT", {5, 6}}}, 0, {5, 6}, -200},
+        {"into the drain's closed side", {{"START_RIGHT", {5, 5}}, {"END_TOP", {6, 5}}}, 0, {6, 5}, 0},
         {"into the source", {{"START_RIGHT", {5, 5}}, {"ELEMENT_LEFT_BOTTOM", {6, 5}},
-                             {"ELEMENT_TOP_LEFT", {6, 6}}, {"ELEMENT_TOP_RIGHT", {5, 6}}}, 3, {5, 5}},
+                             {"ELEMENT_TOP_LEFT", {6, 6}}, {"ELEMENT_TOP_RIGHT", {5, 6}}}, 3, {5, 5}, 300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -115,7 +116,7 @@ TEST_F(Water, LeaksEndTheGame)
         EXPECT_EQ(Form->GameState, 0);
         EXPECT_EQ(QPoint(Form->WaterCol, Form->WaterRow), c.Front);
         ASSERT_EQ(Messages.size(), 1u);
-        EXPECT_EQ(Messages[0].second, Leaked(100 * c.Entries));
+        EXPECT_EQ(Messages[0].second, Leaked(c.Final));
     }
     // An obstacle in the way leaks as well.
     Messages.clear();
@@ -186,7 +187,9 @@ TEST_F(Water, CountdownPerLevelDrawsNothing)
         const TGridElement& source = Cell(Form->WaterCol, Form->WaterRow);
         EXPECT_EQ(source.FillPos, 42);
         Form->Timer1Timer(Form->Timer1);
-        EXPECT_EQ(source.FillPos, 43);
+        EXPECT_EQ(source.FillPos, 43);  // line 42 lies on the rim: nothing to see yet
+        Form->Timer1Timer(Form->Timer1);
+        EXPECT_EQ(source.FillPos, 44);
         EXPECT_NE(BackImage(), back);
     }
 }

@@ -126,6 +126,7 @@ void TMainForm::FormCreate(QObject*)
     WaterCol = WaterRow = WaterDir = -1;
     HoverX = HoverY = -1;
     BuildBackdrop(1);
+    Gra1Click(nullptr);
 }
 
 void TMainForm::showEvent(QShowEvent* event)
