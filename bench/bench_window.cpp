@@ -5,9 +5,9 @@
 #include "gridelement/gridelement.h"
 #include "main/widgets.h"
 
-#include <QMainWindow>
-#include <QMenuBar>
-#include <QTest>
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/wait.h>
 
 #include <benchmark/benchmark.h>
 
@@ -81,27 +81,34 @@ static void BM_WaterStep(benchmark::State& state)
 }
 BENCHMARK(BM_WaterStep);
 
-// From nothing to the first frame on the screen, beside a bare main window
-// with a menu.
-static void BM_StartupToFirstFrame(benchmark::State& state)
+// From the start of a process to its first frame on the (offscreen)
+// screen: the game beside a bare main window with a menu.
+static void RunProbe(benchmark::State& state, const char* which)
 {
     for (auto _ : state) {
-        TMainForm form;
-        form.show();
-        benchmark::DoNotOptimize(QTest::qWaitForWindowExposed(&form));
+        pid_t child = 0;
+        char* const arguments[] = {const_cast<char*>(KRANOLIT_STARTUP_PROBE), const_cast<char*>(which), nullptr};
+        if (posix_spawn(&child, KRANOLIT_STARTUP_PROBE, nullptr, nullptr, arguments, environ) != 0) {
+            state.SkipWithError("cannot start the probe");
+            return;
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the probe failed");
+            return;
+        }
     }
 }
-BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
+
+static void BM_StartupToFirstFrame(benchmark::State& state)
+{
+    RunProbe(state, "game");
+}
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_StartupBareWindow(benchmark::State& state)
 {
-    for (auto _ : state) {
-        QMainWindow window;
-        window.menuBar()->addMenu(QStringLiteral("Gra"))->addAction(QStringLiteral("Nowa gra"));
-        window.setCentralWidget(new QWidget);
-        window.centralWidget()->setFixedSize(800, 524);
-        window.show();
-        benchmark::DoNotOptimize(QTest::qWaitForWindowExposed(&window));
-    }
+    RunProbe(state, "bare");
 }
-BENCHMARK(BM_StartupBareWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupBareWindow)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -99,15 +99,23 @@ QString TMainForm::StatusText() const
 void TMainForm::DrawStatusLine()
 {
     const int y0 = ClientArea.Height() - 19;
-    BackCanvas->Brush.Style = TBrushStyle::bsSolid;
-    BackCanvas->Brush.Color = Layout::BackdropColor;
-    BackCanvas->FillRect(Rect(Layout::BoardLeft, y0, Layout::BoardLeft + 700, y0 + 20));
-    BackCanvas->Brush.Style = TBrushStyle::bsClear;
-    BackCanvas->Font.Name = StatusFontName;
-    BackCanvas->Font.Size = 11;
-    BackCanvas->Font.Style = fsBold;
-    BackCanvas->Font.Color = clWhite;
-    BackCanvas->TextOut(Layout::BoardLeft, y0, StatusText());
+    const TRect band = Rect(Layout::BoardLeft, y0, Layout::BoardLeft + 700, y0 + 20);
+    const QString text = StatusText();
+    if (!StatusBand || StatusBand->Scale() != BackBitmap->Scale() || text != StatusBandText) {
+        StatusBand = std::make_unique<TBitmap>(band.Width(), band.Height(), BackBitmap->Scale());
+        TCanvas& canvas = StatusBand->Canvas();
+        canvas.Brush.Style = TBrushStyle::bsSolid;
+        canvas.Brush.Color = Layout::BackdropColor;
+        canvas.FillRect(Rect(0, 0, band.Width(), band.Height()));
+        canvas.Brush.Style = TBrushStyle::bsClear;
+        canvas.Font.Name = StatusFontName;
+        canvas.Font.Size = 11;
+        canvas.Font.Style = fsBold;
+        canvas.Font.Color = clWhite;
+        canvas.TextOut(0, 0, text);
+        StatusBandText = text;
+    }
+    BackCanvas->CopyRect(band, StatusBand->Canvas(), Rect(0, 0, band.Width(), band.Height()));
 }
 
 void TMainForm::DrawDragPreview(int x, int y)

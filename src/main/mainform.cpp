@@ -22,10 +22,12 @@
 
 namespace {
 
+// The sizes a window manager draws a window's icon at; the desktop's menus
+// and launchers take the larger ones from the installed icon theme.
 QIcon ProgramIcon()
 {
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
+    for (int size : {16, 32, 48, 64})
         icon.addFile(QStringLiteral(":/icons/kranolit-%1.png").arg(size), QSize(size, size));
     return icon;
 }

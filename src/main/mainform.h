@@ -160,6 +160,11 @@ private:
     void FinishDrag(int x, int y);
     void UpdateHandle();
 
+    // The status band as last drawn, kept so that presenting a frame with
+    // an unchanged text copies it instead of setting the text again.
+    std::unique_ptr<TBitmap> StatusBand;
+    QString StatusBandText;
+
     bool Activated = false;
     bool DragActive = false;     // a piece is held
     bool DragAccept = false;     // the last drag-over would take a drop

@@ -54,8 +54,26 @@ void Blit(QImage& dst, int dx0, int dy0, int dw, int dh, const QImage& src, int 
         return;
     }
 
-    // Nearest pixel by centres: an integer enlargement repeats each pixel,
-    // equal sizes map one to one.
+    if (dw == sw && dh == sh) {
+        // Same size with a key: one comparison a pixel.
+        for (int y = y0; y < y1; ++y) {
+            const int sy = sy0 + (y - dy0);
+            if (sy < 0 || sy >= src.height())
+                continue;
+            const int from = std::max(x0, dx0 - sx0), to = std::min(x1, dx0 - sx0 + src.width());
+            auto* d = reinterpret_cast<QRgb*>(dst.scanLine(y));
+            const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
+            const int offset = sx0 - dx0;
+            for (int x = from; x < to; ++x) {
+                const QRgb p = s[x + offset] | 0xFF000000u;
+                if (p != key)
+                    d[x] = p;
+            }
+        }
+        return;
+    }
+
+    // Nearest pixel by centres: an integer enlargement repeats each pixel.
     thread_local std::vector<int> columns;
     columns.resize(size_t(x1 - x0));
     for (int x = x0; x < x1; ++x)

@@ -63,6 +63,7 @@ int main(int argc, char** argv)
         SetApplicationTitle(QStringLiteral("Kranolit"));
         QGuiApplication::setApplicationName(QStringLiteral("kranolit"));
         QGuiApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+        QGuiApplication::setDesktopFileName(QStringLiteral("pl.kranolit.Kranolit"));
 
         TMainForm form;
         form.show();
