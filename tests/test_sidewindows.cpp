@@ -392,6 +392,8 @@ TEST(AboutBox, PanelLabelsAndLinkStyle)
     EXPECT_TRUE(blueDrawn);
 }
 
+// The icon is drawn pixel for pixel from the picture of the screen's
+// resolution (CTest also runs this at scale factors 1.5 and 2).
 TEST(AboutBox, ShowsTheProgramIcon)
 {
     TAboutBox box;
@@ -399,18 +401,22 @@ TEST(AboutBox, ShowsTheProgramIcon)
     auto* icon = Child<QWidget>(box, "ProgramIcon");
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->geometry(), QRect(24, 16, 32, 32));
-    const QImage expected = QImage(QStringLiteral(":/icons/kranolit-32.png")).convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(expected.size(), QSize(32, 32));
+    const int pixels = qRound(32 * icon->devicePixelRatioF());
+    const QImage expected =
+        QImage(QStringLiteral(":/icons/kranolit-%1.png").arg(pixels)).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(expected.size(), QSize(pixels, pixels));
     const QImage drawn = icon->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(drawn.size(), expected.size());
     int opaque = 0;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
+    int differing = 0;
+    for (int y = 0; y < pixels; ++y)
+        for (int x = 0; x < pixels; ++x)
             if (qAlpha(expected.pixel(x, y)) == 255) {
                 ++opaque;
-                EXPECT_EQ(drawn.pixel(x, y), expected.pixel(x, y)) << x << "," << y;
+                differing += drawn.pixel(x, y) != expected.pixel(x, y);
             }
-    EXPECT_GT(opaque, 32 * 32 / 4);
+    EXPECT_GT(opaque, pixels * pixels / 4);
+    EXPECT_EQ(differing, 0);
 }
 
 // Clicking the address hands the configured address to the opener, even
