@@ -297,8 +297,9 @@ TEST(SideWindows, KeysAndCloseBoxInTheModalLoop)
         const TModalRun run = RunModal(*dialog, c.Action);
         EXPECT_TRUE(run.WasModal);
         EXPECT_EQ(run.ClosedByAction, c.Closes);
-        if (c.Result)
+        if (c.Result) {
             EXPECT_EQ(run.Result, *c.Result);
+        }
     }
 }
 
@@ -325,8 +326,9 @@ TEST(SideWindows, OKButtonsAreDefaultAndClose)
         EXPECT_EQ(button->geometry(), c.Geometry);
         const TModalRun run = RunModal(*dialog, [&](QDialog&) { QTest::mouseClick(button, Qt::LeftButton); });
         EXPECT_TRUE(run.ClosedByAction);
-        if (c.Result)
+        if (c.Result) {
             EXPECT_EQ(run.Result, *c.Result);
+        }
     }
 }
 
@@ -337,6 +339,8 @@ TEST(AboutBox, PanelLabelsAndLinkStyle)
     auto* panel = Child<QWidget>(box, "Panel1");
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->geometry(), QRect(8, 8, 201, 137));
+    // Inside its bevel, away from the labels, the panel is in the window colour.
+    EXPECT_EQ(panel->grab().toImage().pixelColor(195, 65), box.palette().color(QPalette::Base));
 
     struct Case {
         const char* Name;
@@ -347,7 +351,6 @@ TEST(AboutBox, PanelLabelsAndLinkStyle)
         {"ProductName", QStringLiteral("Kranolit"), {88, 16}},
         {"Version", QString::fromUtf8(BuildSettings::ProgramVersion), {88, 40}},
         {"Copyright", QString::fromUtf8(BuildSettings::Copyright), {8, 80}},
-        {"Comments", QString::fromUtf8(BuildSettings::Homepage), {8, 104}},
     };
     for (const Case& c : labels) {
         SCOPED_TRACE(c.Name);
@@ -359,12 +362,24 @@ TEST(AboutBox, PanelLabelsAndLinkStyle)
         EXPECT_GE(label->height(), 13);
         EXPECT_LE(label->geometry().right(), panel->width() - 2);
     }
-    EXPECT_EQ(Child<QLabel>(box, "Copyright")->width(), 183);
+    auto* copyright = Child<QLabel>(box, "Copyright");
+    EXPECT_EQ(copyright->width(), 183);
+    EXPECT_GE(copyright->height(), copyright->heightForWidth(183));
 
+    // The address sits below the copyright line, at its designed place
+    // unless a wrapped copyright line pushed it down, and shows all of
+    // itself on one line (the configured address is short).
     auto* link = Child<QLabel>(box, "Comments");
     ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->parentWidget(), panel);
+    EXPECT_EQ(link->text(), QString::fromUtf8(BuildSettings::Homepage));
+    EXPECT_EQ(link->x(), 8);
+    EXPECT_GE(link->y(), 104);
+    EXPECT_GT(link->y(), copyright->geometry().bottom());
+    EXPECT_TRUE(panel->rect().adjusted(2, 2, -2, -2).contains(link->geometry()));
     EXPECT_GE(link->width(), 94);
     EXPECT_GE(link->width(), link->fontMetrics().horizontalAdvance(link->text()));
+    EXPECT_LT(link->height(), 2 * link->fontMetrics().lineSpacing());
     EXPECT_TRUE(link->font().underline());
     EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
     const QColor blue(0, 0, 255);
@@ -377,6 +392,8 @@ TEST(AboutBox, PanelLabelsAndLinkStyle)
     EXPECT_TRUE(blueDrawn);
 }
 
+// The icon is drawn pixel for pixel from the picture of the screen's
+// resolution (CTest also runs this at scale factors 1.5 and 2).
 TEST(AboutBox, ShowsTheProgramIcon)
 {
     TAboutBox box;
@@ -384,18 +401,22 @@ TEST(AboutBox, ShowsTheProgramIcon)
     auto* icon = Child<QWidget>(box, "ProgramIcon");
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->geometry(), QRect(24, 16, 32, 32));
-    const QImage expected = QImage(QStringLiteral(":/icons/kranolit-32.png")).convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(expected.size(), QSize(32, 32));
+    const int pixels = qRound(32 * icon->devicePixelRatioF());
+    const QImage expected =
+        QImage(QStringLiteral(":/icons/kranolit-%1.png").arg(pixels)).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(expected.size(), QSize(pixels, pixels));
     const QImage drawn = icon->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(drawn.size(), expected.size());
     int opaque = 0;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
+    int differing = 0;
+    for (int y = 0; y < pixels; ++y)
+        for (int x = 0; x < pixels; ++x)
             if (qAlpha(expected.pixel(x, y)) == 255) {
                 ++opaque;
-                EXPECT_EQ(drawn.pixel(x, y), expected.pixel(x, y)) << x << "," << y;
+                differing += drawn.pixel(x, y) != expected.pixel(x, y);
             }
-    EXPECT_GT(opaque, 32 * 32 / 4);
+    EXPECT_GT(opaque, pixels * pixels / 4);
+    EXPECT_EQ(differing, 0);
 }
 
 // Clicking the address hands the configured address to the opener, even

@@ -35,7 +35,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), palette().base());
+        painter.fillRect(rect(), palette().brush(backgroundRole()));
         qDrawShadePanel(&painter, rect(), palette(), true, 1);
         qDrawShadePanel(&painter, rect().adjusted(1, 1, -1, -1), palette(), false, 1);
     }
@@ -90,10 +90,10 @@ public:
 
     std::function<void()> OnClick;
 
-    // The height the text needs at the given width.
-    int TextHeight(int width) const
+    // The room the text takes when it may be at most `width` wide.
+    QSize TextSize(int width) const
     {
-        return fontMetrics().boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX), TextFlags, text()).height();
+        return fontMetrics().boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX), TextFlags, text()).size();
     }
 
 protected:
@@ -148,6 +148,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     Panel1 = new TBevelPanel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(8, 8, 201, 137);
+    Panel1->setBackgroundRole(QPalette::Base);
 
     ProgramIcon = new TIconImage(Panel1);
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
@@ -168,7 +169,8 @@ TAboutBox::TAboutBox(QWidget* parent)
     Copyright->resize(Copyright->width(), std::max(13, Copyright->heightForWidth(Copyright->width())));
 
     // The address grows to show all of itself: wider up to the copyright
-    // line's right edge, then onto further lines.
+    // line's right edge, then onto further lines.  It moves down when the
+    // copyright line took a second line.
     auto* link = new TLinkLabel(Panel1);
     Comments = link;
     Comments->setObjectName(QStringLiteral("Comments"));
@@ -179,12 +181,13 @@ TAboutBox::TAboutBox(QWidget* parent)
     linkFont.setUnderline(true);
     Comments->setFont(linkFont);
     QPalette linkPalette = Comments->palette();
-    linkPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    linkPalette.setColor(QPalette::Link, QColor(0, 0, 255));
     Comments->setPalette(linkPalette);
+    Comments->setForegroundRole(QPalette::Link);
     Comments->setCursor(Qt::PointingHandCursor);
-    const int linkWidth =
-        std::clamp(Comments->fontMetrics().horizontalAdvance(Comments->text()) + 1, 94, LabelRight - 8);
-    Comments->setGeometry(8, 104, linkWidth, std::max(13, link->TextHeight(linkWidth)));
+    const QSize linkText = link->TextSize(LabelRight - 8);
+    const int linkTop = std::max(104, Copyright->geometry().bottom() + 3);
+    Comments->setGeometry(8, linkTop, std::max(94, linkText.width()), std::max(13, linkText.height()));
     link->OnClick = [this] { CommentsClick(); };
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);

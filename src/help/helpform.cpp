@@ -53,8 +53,9 @@ THelpForm::THelpForm(QWidget* parent)
     RichEdit1->setPalette(textPalette);
     RichEdit1->setPlainText(RulesText());
 
+    // The frame's contents rectangle already leaves out the bevel.
     auto* panel2Layout = new QVBoxLayout(Panel2);
-    panel2Layout->setContentsMargins(1, 1, 1, 1);
+    panel2Layout->setContentsMargins(0, 0, 0, 0);
     panel2Layout->setSpacing(0);
     panel2Layout->addWidget(RichEdit1);
 
