@@ -36,6 +36,14 @@ void Blit(QImage& dst, int dx0, int dy0, int dw, int dh, const QImage& src, int 
     const int y0 = std::max(dy0, 0), y1 = std::min(dy0 + dh, dst.height());
     if (x1 <= x0 || y1 <= y0)
         return;
+    // Rows are found from the base addresses; asking the image for each row
+    // would check for sharing every time.
+    uchar* const dstBits = dst.bits();
+    const qsizetype dstStride = dst.bytesPerLine();
+    const uchar* const srcBits = src.constBits();
+    const qsizetype srcStride = src.bytesPerLine();
+    const auto dstRow = [&](int y) { return reinterpret_cast<QRgb*>(dstBits + dstStride * y); };
+    const auto srcRow = [&](int y) { return reinterpret_cast<const QRgb*>(srcBits + srcStride * y); };
 
     if (dw == sw && dh == sh && !keyed) {
         // Same size, opaque: straight row copies.
@@ -47,8 +55,8 @@ void Blit(QImage& dst, int dx0, int dy0, int dw, int dh, const QImage& src, int 
             const int from = std::max(sxStart, 0), to = std::min(sx0 + (x1 - dx0), src.width());
             if (to <= from)
                 continue;
-            auto* d = reinterpret_cast<QRgb*>(dst.scanLine(y)) + x0 + (from - sxStart);
-            const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(sy)) + from;
+            auto* d = dstRow(y) + x0 + (from - sxStart);
+            const auto* s = srcRow(sy) + from;
             std::memcpy(d, s, size_t(to - from) * sizeof(QRgb));
         }
         return;
@@ -61,13 +69,13 @@ void Blit(QImage& dst, int dx0, int dy0, int dw, int dh, const QImage& src, int 
             if (sy < 0 || sy >= src.height())
                 continue;
             const int from = std::max(x0, dx0 - sx0), to = std::min(x1, dx0 - sx0 + src.width());
-            auto* d = reinterpret_cast<QRgb*>(dst.scanLine(y));
-            const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
+            auto* d = dstRow(y);
+            const auto* s = srcRow(sy);
             const int offset = sx0 - dx0;
+            // Written without a branch so that the loop vectorises.
             for (int x = from; x < to; ++x) {
                 const QRgb p = s[x + offset] | 0xFF000000u;
-                if (p != key)
-                    d[x] = p;
+                d[x] = p == key ? d[x] : p;
             }
         }
         return;
@@ -83,8 +91,8 @@ void Blit(QImage& dst, int dx0, int dy0, int dw, int dh, const QImage& src, int 
         const int sy = sy0 + int((int64_t(2 * (y - dy0) + 1) * sh) / (2 * int64_t(dh)));
         if (sy < 0 || sy >= src.height())
             continue;
-        auto* d = reinterpret_cast<QRgb*>(dst.scanLine(y));
-        const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
+        auto* d = dstRow(y);
+        const auto* s = srcRow(sy);
         for (int x = x0; x < x1; ++x) {
             const int sx = columns[size_t(x - x0)];
             if (sx < 0 || sx >= sw1)
@@ -113,8 +121,9 @@ void TCanvas::FillRect(const TRect& rect)
     if (span.Empty())
         return;
     const QRgb pixel = ToPixel(Brush.Color);
+    uchar* const bits = image.bits();
     for (int y = span.Y0; y < span.Y1; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        auto* row = reinterpret_cast<QRgb*>(bits + image.bytesPerLine() * y);
         std::fill(row + span.X0, row + span.X1, pixel);
     }
 }
