@@ -1,6 +1,5 @@
 #include "about/aboutbox.h"
 
-#include "platform/screencentre.h"
 
 #include "buildsettings.h"
 
@@ -136,7 +135,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text)
 }  // namespace
 
 TAboutBox::TAboutBox(QWidget* parent)
-    : QDialog(parent)
+    : TSideWindow(parent)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("O programie"));
@@ -201,25 +200,6 @@ std::function<bool(const QUrl&)>& TAboutBox::UrlOpener()
 {
     static std::function<bool(const QUrl&)> opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     return opener;
-}
-
-void TAboutBox::showEvent(QShowEvent* event)
-{
-    if (!Placed) {
-        Placed = true;
-        CentreOnScreen(*this);
-    }
-    QDialog::showEvent(event);
-}
-
-void TAboutBox::keyPressEvent(QKeyEvent* event)
-{
-    // Escape does not close the box; Enter still presses the OK button.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TAboutBox::CommentsClick()

@@ -2,7 +2,7 @@
 // and the maker's web address, which opens in the browser when clicked.
 #pragma once
 
-#include <QDialog>
+#include "platform/sidewindow.h"
 
 #include <functional>
 
@@ -10,7 +10,7 @@ class QLabel;
 class QPushButton;
 class QUrl;
 
-class TAboutBox : public QDialog {
+class TAboutBox : public TSideWindow {
     Q_OBJECT
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
@@ -18,10 +18,6 @@ public:
     // How the address is opened; tests replace it.  Default:
     // QDesktopServices::openUrl.  A failure is not reported.
     static std::function<bool(const QUrl&)>& UrlOpener();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
     void CommentsClick();
@@ -34,5 +30,4 @@ private:
     QLabel* Copyright = nullptr;
     QLabel* Comments = nullptr;
     QPushButton* OKButton = nullptr;
-    bool Placed = false;
 };

@@ -1,6 +1,5 @@
 #include "help/helpform.h"
 
-#include "platform/screencentre.h"
 
 #include <QFile>
 #include <QFrame>
@@ -20,7 +19,7 @@ constexpr int TextPixelSize = 15;
 }  // namespace
 
 THelpForm::THelpForm(QWidget* parent)
-    : QDialog(parent)
+    : TSideWindow(parent)
 {
     setObjectName(QStringLiteral("HelpForm"));
     setWindowTitle(QStringLiteral("Zasady gry"));
@@ -92,25 +91,6 @@ QString THelpForm::RulesText()
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     return text;
-}
-
-void THelpForm::showEvent(QShowEvent* event)
-{
-    if (!Placed) {
-        Placed = true;
-        CentreOnScreen(*this);
-    }
-    QDialog::showEvent(event);
-}
-
-void THelpForm::keyPressEvent(QKeyEvent* event)
-{
-    // Escape does not close the window; Enter still presses the OK button.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void THelpForm::OKClick()

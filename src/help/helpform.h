@@ -2,23 +2,19 @@
 // text area above a strip holding the OK button.
 #pragma once
 
-#include <QDialog>
+#include "platform/sidewindow.h"
 
 class QFrame;
 class QPlainTextEdit;
 class QPushButton;
 
-class THelpForm : public QDialog {
+class THelpForm : public TSideWindow {
     Q_OBJECT
 public:
     explicit THelpForm(QWidget* parent = nullptr);
 
     // The text shown, one paragraph per line, exactly as stored.
     static QString RulesText();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
     void OKClick();
@@ -28,5 +24,4 @@ private:
     QPushButton* OK = nullptr;
     QFrame* Panel2 = nullptr;  // the rest of the window, holding the text
     QPlainTextEdit* RichEdit1 = nullptr;
-    bool Placed = false;
 };

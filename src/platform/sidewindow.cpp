@@ -1,10 +1,34 @@
-#include "platform/screencentre.h"
+#include "platform/sidewindow.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
-#include <QWidget>
 
 #include <algorithm>
+
+TSideWindow::TSideWindow(QWidget* parent)
+    : QDialog(parent)
+{
+}
+
+void TSideWindow::showEvent(QShowEvent* event)
+{
+    if (!Placed) {
+        Placed = true;
+        CentreOnScreen(*this);
+    }
+    QDialog::showEvent(event);
+}
+
+void TSideWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape does not close the window; Enter still presses the default button.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 void CentreOnScreen(QWidget& window)
 {
