@@ -1,5 +1,5 @@
 # The maker's copyright line and web address, shown by the About box.
-set(KRANOLIT_COPYRIGHT "Copyright © 2026 Zespół Kranolit" CACHE STRING
+set(KRANOLIT_COPYRIGHT "© 2026 Zespół Kranolit" CACHE STRING
     "Copyright line shown in the About box")
 set(KRANOLIT_HOMEPAGE "https://kranolit.pl/" CACHE STRING
     "Web address shown and opened by the About box (http or https)")
