@@ -3,6 +3,7 @@
 #include "main/mainform.h"
 
 #include "main/widgets.h"
+#include "platform/application.h"
 
 #include <QMouseEvent>
 
@@ -154,6 +155,11 @@ QPoint TDragHandle::ToClient(const QPointF& local) const
 
 void TDragHandle::mousePressEvent(QMouseEvent* event)
 {
+    RunGuarded([&] { HandleMousePressEvent(event); });
+}
+
+void TDragHandle::HandleMousePressEvent(QMouseEvent* event)
+{
     const QPoint at = event->position().toPoint();
     // While another button is held the handle has the pointer grabbed and
     // sees presses anywhere in the window; only one on the handle itself
@@ -169,6 +175,11 @@ void TDragHandle::mousePressEvent(QMouseEvent* event)
 }
 
 void TDragHandle::mouseMoveEvent(QMouseEvent* event)
+{
+    RunGuarded([&] { HandleMouseMoveEvent(event); });
+}
+
+void TDragHandle::HandleMouseMoveEvent(QMouseEvent* event)
 {
     if (Form.Dragging() && !(event->buttons() & Qt::LeftButton)) {
         // The left button came up where its release never reached us (in
@@ -187,6 +198,11 @@ void TDragHandle::mouseMoveEvent(QMouseEvent* event)
 
 void TDragHandle::mouseReleaseEvent(QMouseEvent* event)
 {
+    RunGuarded([&] { HandleMouseReleaseEvent(event); });
+}
+
+void TDragHandle::HandleMouseReleaseEvent(QMouseEvent* event)
+{
     if (event->button() == Qt::LeftButton && Form.Dragging()) {
         const QPoint at = ToClient(event->position());
         Form.DragRelease(at.x(), at.y());
@@ -197,5 +213,5 @@ void TDragHandle::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
     if (!Form.Dragging())
-        Form.Image1MouseMove(this, Qt::NoModifier, -1, -1);
+        RunGuarded([this] { Form.Image1MouseMove(this, Qt::NoModifier, -1, -1); });
 }
