@@ -111,7 +111,7 @@ std::uint32_t CaseSeed(std::uint32_t fixed)
 }
 
 #ifndef KRANOLIT_FUZZ_DEFAULT_EVENTS
-#define KRANOLIT_FUZZ_DEFAULT_EVENTS 25000
+#define KRANOLIT_FUZZ_DEFAULT_EVENTS 50000
 #endif
 
 std::int64_t CaseEvents()
@@ -155,7 +155,8 @@ protected:
     bool HeldLeft = false, HeldRight = false;
     bool PausedByMinimize = false;  // the window's own flag, as a player sees it
     int MenuBarHeight = 0;
-    std::optional<QPoint> Aim;  // where the next release goes, if not at random
+    std::optional<QPoint> Aim;
+    int DropsThisGame = 0;  // where the next release goes, if not at random
     std::string Failure;
 
     // What the run went through, so that a run which never reaches a part
@@ -427,6 +428,7 @@ protected:
             Fail(std::string(what) + " showed a message");
         ExpectNoDrag(what);
         PausedByMinimize = false;
+        DropsThisGame = 0;
         ++Count.NewGames;
     }
 
@@ -760,6 +762,7 @@ protected:
                     Fail("a drop changed the score by " + std::to_string(Form->Score - b.Score) + " instead of " +
                          std::to_string(expected));
                 ++Count.Drops;
+                ++DropsThisGame;
                 if (!targetBare)
                     ++Count.Covered;
             } else {
@@ -837,6 +840,9 @@ protected:
     {
         if (Form->GameState != 1)
             return Step(Form->GameState == 0 ? TEvent::KeyF2 : TEvent::KeyF3);
+        // A player lets the water go once a pipeline stands.
+        if (DropsThisGame < 12 && !Chance(10))
+            return Gesture();
         Step(TEvent::StartNow);
         while (Form->GameState == 1 && Failure.empty())
             Ticks(1);
@@ -868,20 +874,71 @@ protected:
             Step(Chance(50) ? TEvent::KeyEscape : TEvent::PressRight);
         if (!Failure.empty())
             return;
-        // Half the time the player aims at the open end of the pipeline, so
-        // that the water has somewhere to go.
-        QPoint aim;
-        if (Chance(70) && NextOpenCell(aim)) {
-            const TRect r = TMainForm::CellRect(aim.x(), aim.y());
+        // Mostly the player plays: the head piece goes to the open end of
+        // the pipeline when it fits there and leads on, and out of the way
+        // when it does not.  Otherwise the release goes anywhere.
+        QPoint cell;
+        if (Chance(75) && PlayerCell(cell)) {
+            const TRect r = TMainForm::CellRect(cell.x(), cell.y());
             Aim = QPoint(Between(r.Left, r.Right - 1), Between(r.Top, r.Bottom - 1));
         }
         Step(TEvent::ReleaseLeft);
         Aim.reset();
     }
 
+    static QPoint Beyond(QPoint cell, int side)
+    {
+        return cell + QPoint(side == 1 ? -1 : side == 3 ? 1 : 0, side == 2 ? -1 : side == 4 ? 1 : 0);
+    }
+    static bool Open(const TGridElement& e, int side)
+    {
+        return side == 1 ? e.OpenLeft : side == 2 ? e.OpenTop : side == 3 ? e.OpenRight : e.OpenBottom;
+    }
+
+    // The cell a player would give the head piece.
+    bool PlayerCell(QPoint& cell)
+    {
+        if (Form->GameState != 1 || Form->Queue.empty())
+            return false;
+        QPoint end;
+        int code = 0;
+        if (!NextOpenCell(end, &code))
+            return false;
+        const TGridElement& head = *Form->Queue[0];
+        if (Open(head, code)) {
+            int exit = 0;
+            if (head.OpenLeft && head.OpenTop && head.OpenRight && head.OpenBottom)
+                exit = code <= 2 ? code + 2 : code - 2;
+            else
+                for (int side = 1; side <= 4; ++side)
+                    if (side != code && Open(head, side))
+                        exit = side;
+            const QPoint next = Beyond(end, exit);
+            if (next.x() >= 0 && next.x() < 14 && next.y() >= 0 && next.y() < 10) {
+                const TGridElement& there = *Form->Board[std::size_t(next.x())][std::size_t(next.y())];
+                const int back = exit <= 2 ? exit + 2 : exit - 2;
+                if (there.GetReplaceable() || Open(there, back)) {
+                    cell = end;
+                    return true;
+                }
+            }
+        }
+        // Out of the way: an empty cell away from the open end.
+        for (int tries = 0; tries < 20; ++tries) {
+            const QPoint away(Pick(14), Pick(10));
+            const TGridElement& there = *Form->Board[std::size_t(away.x())][std::size_t(away.y())];
+            if (there.GetBare() && there.GetReplaceable() &&
+                std::abs(away.x() - end.x()) + std::abs(away.y() - end.y()) > 2) {
+                cell = away;
+                return true;
+            }
+        }
+        return false;
+    }
+
     // The cell the water will need next: the front followed along the laid
     // pipeline to the first cell that does not take it on.
-    bool NextOpenCell(QPoint& cell) const
+    bool NextOpenCell(QPoint& cell, int* entry = nullptr) const
     {
         if (Form->GameState != 1 || Form->WaterCol < 0)
             return false;
@@ -914,6 +971,8 @@ protected:
                 if (!next.GetReplaceable())
                     return false;
                 cell = QPoint(column, row);
+                if (entry)
+                    *entry = code;
                 return true;
             }
         }
@@ -960,7 +1019,11 @@ protected:
             } else if ((roll -= mix.Side) < 0) {
                 Step(Chance(60) ? TEvent::KeyF1 : TEvent::AboutItem);
             } else if ((roll -= mix.Levels) < 0) {
-                Step(TEvent::LevelItem);
+                // A level item restarts a game: seldom in the middle of one.
+                if (Form->GameState == 0 || Chance(10))
+                    Step(TEvent::LevelItem);
+                else
+                    Gesture();
             } else if ((roll -= mix.Mouse) < 0) {
                 switch (Pick(10)) {
                 case 0:
@@ -976,10 +1039,10 @@ protected:
             } else if ((roll -= mix.Ticks) < 0) {
                 if (Form->GameState == 2 && Chance(30))
                     Step(TEvent::KeyF3);
-                else if (Chance(5))
+                else if (Chance(5) && DropsThisGame >= 6)
                     Step(TEvent::StartNow);
                 else
-                    Ticks(Between(1, 60));
+                    Ticks(Between(1, 40));
             } else if ((roll -= mix.Window) < 0) {
                 const TEvent window[] = {TEvent::Minimize, TEvent::Restore, TEvent::Activate};
                 Step(window[Pick(3)]);
