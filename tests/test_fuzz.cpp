@@ -217,6 +217,14 @@ protected:
     // window altogether (the menu bar is left to the menu items).
     QPoint RandomPoint()
     {
+        // QTest reads the point (0, 0) as "the widget's centre"; its
+        // neighbour stands in for it.
+        const QPoint at = AnyPoint();
+        return at.isNull() ? QPoint(1, 0) : at;
+    }
+
+    QPoint AnyPoint()
+    {
         switch (Pick(10)) {
         case 0:
         case 1:
@@ -398,6 +406,8 @@ protected:
     {
         if (Form->Dragging() || Form->DragHover)
             Fail(std::string("a drag survives ") + after);
+        if (QWidget::mouseGrabber() != nullptr)
+            Fail(std::string("the pointer stays grabbed after ") + after);
     }
 
     void ExpectSame(const TBefore& b, const char* what)
