@@ -1,12 +1,18 @@
 # Kranolit: set-up, build, run and test from a fresh Debian 12 machine.
 #   make run    install what is missing, build, start the game
-#   make test   install what is missing, build, run every test
+#   make test   install what is missing, build, run every test; then the
+#               same tests once more in a second build under AddressSanitizer
+#               (with leak checking) and UndefinedBehaviorSanitizer
 #   make bench  build and run the benchmarks
 #   make package  build the Debian package kranolit_<version>_<arch>.deb in $(BUILD)
 
 BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CTEST_JOBS ?= 2
+BUILD_JOBS ?= 2
+# The sanitizer build: only what the tests need (picture generator, library,
+# game, tests), optimised a little so the instrumented tests run briskly.
+ASAN_BUILD ?= build-asan
 
 # Debian packages the build, the tests, the game's fonts and the .deb need.
 PACKAGES := cmake ninja-build g++ pkg-config \
@@ -18,7 +24,7 @@ PACKAGES := cmake ninja-build g++ pkg-config \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test bench package clean
+.PHONY: all deps configure build build-sanitized run test bench package clean
 
 all: build
 
@@ -41,19 +47,33 @@ $(BUILD)/build.ninja:
 configure: deps $(BUILD)/build.ninja
 
 build: configure
-	cmake --build $(BUILD)
+	cmake --build $(BUILD) -j $(BUILD_JOBS)
+
+$(ASAN_BUILD)/build.ninja:
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	      -DKRANOLIT_SANITIZE=ON
+
+build-sanitized: deps $(ASAN_BUILD)/build.ninja
+	cmake --build $(ASAN_BUILD) -j $(BUILD_JOBS)
 
 run: build
 	$(BUILD)/kranolit
 
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(CTEST_JOBS)
+# Both trees run to the end, each printing its summary; a failure in either
+# fails the target.
+test: build build-sanitized
+	@status=0; \
+	echo "== Tests ($(BUILD))"; \
+	(cd $(BUILD) && ctest --output-on-failure -j $(CTEST_JOBS)) || status=1; \
+	echo "== Tests under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer ($(ASAN_BUILD))"; \
+	(cd $(ASAN_BUILD) && ctest --output-on-failure -j $(CTEST_JOBS)) || status=1; \
+	exit $$status
 
 bench: build
-	$(BUILD)/kranolit_bench
+	$(BUILD)/bench/kranolit_bench
 
 package: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD)

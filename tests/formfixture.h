@@ -69,9 +69,14 @@ public:
     TGridElement& Cell(int column, int row) { return *Form->Board.at(column).at(row); }
 
     // Turns the board of a running game into empty ground with no water
-    // front and no countdown, ready for a layout of the test's own.
+    // front and no countdown, ready for a layout of the test's own.  The
+    // water of such a layout moves only by the test's own ticks: the running
+    // timer's timeouts are held back, or a slow machine (a sanitizer build,
+    // two test processes on two cores) would see the water move between the
+    // test's steps.  The timer itself runs and stops as the game says.
     void ClearBoard()
     {
+        Form->Timer1->blockSignals(true);
         for (auto& column : Form->Board)
             for (auto& cell : column)
                 cell = NewEmptyCell();

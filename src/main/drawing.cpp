@@ -3,6 +3,7 @@
 #include "main/mainform.h"
 
 #include "main/widgets.h"
+#include "platform/application.h"
 
 #include <QAction>
 #include <QMouseEvent>
@@ -156,11 +157,11 @@ TFrameView::TFrameView(TMainForm& form)
 
 void TFrameView::paintEvent(QPaintEvent*)
 {
-    Form.FormPaint(this);
+    RunGuarded([this] { Form.FormPaint(this); });
 }
 
 void TFrameView::mousePressEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    Form.FormMouseDown(this, event->button(), event->modifiers(), at.x(), at.y());
+    RunGuarded([&] { Form.FormMouseDown(this, event->button(), event->modifiers(), at.x(), at.y()); });
 }

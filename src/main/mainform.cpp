@@ -3,6 +3,7 @@
 #include "main/mainform.h"
 
 #include "main/widgets.h"
+#include "platform/application.h"
 #include "platform/dialogs.h"
 
 #include <QAction>
@@ -61,16 +62,16 @@ void TMainForm::CreateComponents()
     MainMenu1 = menuBar();
 
     Gra1 = MainMenu1->addMenu(QStringLiteral("Gra"));
-    connect(Gra1, &QMenu::aboutToShow, this, [this] { Gra1Click(Gra1); });
+    connect(Gra1, &QMenu::aboutToShow, this, [this] { RunGuarded([&] { Gra1Click(Gra1); }); });
     Nowagra1 = Gra1->addAction(QStringLiteral("Nowa gra"));
     Nowagra1->setShortcut(Qt::Key_F2);
-    connect(Nowagra1, &QAction::triggered, this, [this] { Nowagra1Click(Nowagra1); });
+    connect(Nowagra1, &QAction::triggered, this, [this] { RunGuarded([&] { Nowagra1Click(Nowagra1); }); });
     Pauza1 = Gra1->addAction(QStringLiteral("Wstrzymaj/wznów grę"));
     Pauza1->setShortcut(Qt::Key_F3);
-    connect(Pauza1, &QAction::triggered, this, [this] { Pauza1Click(Pauza1); });
+    connect(Pauza1, &QAction::triggered, this, [this] { RunGuarded([&] { Pauza1Click(Pauza1); }); });
     N1 = Gra1->addSeparator();
     Zakocz1 = Gra1->addAction(QStringLiteral("Zakończ"));
-    connect(Zakocz1, &QAction::triggered, this, [this] { Zakocz1Click(Zakocz1); });
+    connect(Zakocz1, &QAction::triggered, this, [this] { RunGuarded([&] { Zakocz1Click(Zakocz1); }); });
 
     Poziom1 = MainMenu1->addMenu(QStringLiteral("Poziom"));
     LevelGroup = new QActionGroup(this);
@@ -83,22 +84,22 @@ void TMainForm::CreateComponents()
         LevelGroup->addAction(item);
     }
     LatwyPoziom->setChecked(true);
-    connect(LatwyPoziom, &QAction::triggered, this, [this] { LatwyPoziomClick(LatwyPoziom); });
-    connect(SredniPoziom, &QAction::triggered, this, [this] { SredniPoziomClick(SredniPoziom); });
-    connect(EkspertPoziom, &QAction::triggered, this, [this] { EkspertPoziomClick(EkspertPoziom); });
+    connect(LatwyPoziom, &QAction::triggered, this, [this] { RunGuarded([&] { LatwyPoziomClick(LatwyPoziom); }); });
+    connect(SredniPoziom, &QAction::triggered, this, [this] { RunGuarded([&] { SredniPoziomClick(SredniPoziom); }); });
+    connect(EkspertPoziom, &QAction::triggered, this, [this] { RunGuarded([&] { EkspertPoziomClick(EkspertPoziom); }); });
 
     Pomoc1 = MainMenu1->addMenu(QStringLiteral("Pomoc"));
     Zasadygry1 = Pomoc1->addAction(QStringLiteral("Zasady gry"));
     Zasadygry1->setShortcut(Qt::Key_F1);
-    connect(Zasadygry1, &QAction::triggered, this, [this] { Zasadygry1Click(Zasadygry1); });
+    connect(Zasadygry1, &QAction::triggered, this, [this] { RunGuarded([&] { Zasadygry1Click(Zasadygry1); }); });
     N2 = Pomoc1->addSeparator();
     Oprogramie1 = Pomoc1->addAction(QStringLiteral("O programie..."));
-    connect(Oprogramie1, &QAction::triggered, this, [this] { Oprogramie1Click(Oprogramie1); });
+    connect(Oprogramie1, &QAction::triggered, this, [this] { RunGuarded([&] { Oprogramie1Click(Oprogramie1); }); });
 
     Timer1 = new QTimer(this);
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(150);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
+    connect(Timer1, &QTimer::timeout, this, [this] { RunGuarded([&] { Timer1Timer(Timer1); }); });
 
     Image1 = new TDragHandle(*this, Client);
     Image1->setGeometry(8, 240, 50, 50);
@@ -136,7 +137,7 @@ void TMainForm::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!Activated) {
         Activated = true;
-        FormActivate(this);
+        RunGuarded([this] { FormActivate(this); });
     }
 }
 
@@ -218,11 +219,15 @@ void TMainForm::EkspertPoziomClick(QObject*)
 void TMainForm::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange)
-        return;
+    if (event->type() == QEvent::WindowStateChange)
+        RunGuarded([&] { WindowStateChanged(static_cast<QWindowStateChangeEvent*>(event)->oldState()); });
+}
+
+void TMainForm::WindowStateChanged(Qt::WindowStates oldState)
+{
     // Minimizing pauses a running game; restoring resumes only a game that
     // minimizing paused.  A game the player paused stays paused.
-    const bool wasMinimized = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
+    const bool wasMinimized = oldState & Qt::WindowMinimized;
     const bool minimized = windowState() & Qt::WindowMinimized;
     if (minimized && !wasMinimized) {
         if (GameState == 1) {
@@ -239,7 +244,7 @@ void TMainForm::changeEvent(QEvent* event)
 void TMainForm::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && DragActive) {
-        CancelDrag();
+        RunGuarded([this] { CancelDrag(); });
         event->accept();
         return;
     }

@@ -146,6 +146,7 @@ protected:
 
 private:
     void CreateComponents();
+    void WindowStateChanged(Qt::WindowStates oldState);
     void CheckLevel(QAction* item);
     void BuildBackdrop(int scale);
     void BuildBackBuffer();

@@ -3,6 +3,7 @@
 #include "main/mainform.h"
 
 #include "main/widgets.h"
+#include "platform/application.h"
 
 #include <QMouseEvent>
 
@@ -79,6 +80,12 @@ void TMainForm::BeginDrag()
     DragAccept = false;
     DragOutside = false;
     Image1->setCursor(Qt::ForbiddenCursor);
+    // The held piece takes the pointer until it is dropped or given up.
+    // The toolkit's own grab of a pressed button is not enough: it belongs
+    // to whichever widget took the first of several held buttons, and a
+    // release with no such widget is thrown away, which would leave the
+    // piece held with no button down.
+    Image1->grabMouse();
 }
 
 void TMainForm::DragMove(int x, int y)
@@ -120,6 +127,8 @@ void TMainForm::FinishDrag(int x, int y)
     DragActive = false;
     DragAccept = false;
     DragOutside = false;
+    if (QWidget::mouseGrabber() == Image1)
+        Image1->releaseMouse();
     Image1EndDrag(Image1, nullptr, x, y);
     UpdateHandle();
 }
@@ -146,8 +155,16 @@ QPoint TDragHandle::ToClient(const QPointF& local) const
 
 void TDragHandle::mousePressEvent(QMouseEvent* event)
 {
+    RunGuarded([&] { HandleMousePressEvent(event); });
+}
+
+void TDragHandle::HandleMousePressEvent(QMouseEvent* event)
+{
     const QPoint at = event->position().toPoint();
-    if (event->button() == Qt::LeftButton && !Form.Dragging()) {
+    // While another button is held the handle has the pointer grabbed and
+    // sees presses anywhere in the window; only one on the handle itself
+    // picks the head piece up.
+    if (event->button() == Qt::LeftButton && !Form.Dragging() && rect().contains(at)) {
         Form.Image1MouseMove(this, event->modifiers(), at.x(), at.y());
         if (AutomaticDrag)
             Form.BeginDrag();
@@ -159,6 +176,17 @@ void TDragHandle::mousePressEvent(QMouseEvent* event)
 
 void TDragHandle::mouseMoveEvent(QMouseEvent* event)
 {
+    RunGuarded([&] { HandleMouseMoveEvent(event); });
+}
+
+void TDragHandle::HandleMouseMoveEvent(QMouseEvent* event)
+{
+    if (Form.Dragging() && !(event->buttons() & Qt::LeftButton)) {
+        // The left button came up where its release never reached us (in
+        // another program's window, say): the piece is given up, not laid.
+        Form.CancelDrag();
+        return;
+    }
     if (Form.Dragging()) {
         const QPoint at = ToClient(event->position());
         Form.DragMove(at.x(), at.y());
@@ -170,6 +198,11 @@ void TDragHandle::mouseMoveEvent(QMouseEvent* event)
 
 void TDragHandle::mouseReleaseEvent(QMouseEvent* event)
 {
+    RunGuarded([&] { HandleMouseReleaseEvent(event); });
+}
+
+void TDragHandle::HandleMouseReleaseEvent(QMouseEvent* event)
+{
     if (event->button() == Qt::LeftButton && Form.Dragging()) {
         const QPoint at = ToClient(event->position());
         Form.DragRelease(at.x(), at.y());
@@ -180,5 +213,5 @@ void TDragHandle::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
     if (!Form.Dragging())
-        Form.Image1MouseMove(this, Qt::NoModifier, -1, -1);
+        RunGuarded([this] { Form.Image1MouseMove(this, Qt::NoModifier, -1, -1); });
 }

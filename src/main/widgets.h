@@ -34,6 +34,9 @@ protected:
     void enterEvent(QEnterEvent* event) override;
 
 private:
+    void HandleMousePressEvent(QMouseEvent* event);
+    void HandleMouseMoveEvent(QMouseEvent* event);
+    void HandleMouseReleaseEvent(QMouseEvent* event);
     QPoint ToClient(const QPointF& local) const;
 
     TMainForm& Form;

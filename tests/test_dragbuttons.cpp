@@ -1,0 +1,170 @@
+// The held piece and several mouse buttons: cases the fuzz runs found, each
+// reduced to the few events that showed it.
+#include "formfixture.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QWindow>
+
+#include <functional>
+
+using DragButtons = FormFixture;
+
+namespace {
+
+// Runs `open`, which opens a modal window, and closes that window from
+// inside its event loop.
+void OpenAndClose(const std::function<void()>& open)
+{
+    bool closed = false;
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            closer.stop();
+            modal->close();
+            closed = true;
+        }
+    });
+    closer.start();
+    open();
+    closer.stop();
+    EXPECT_TRUE(closed);
+}
+
+}  // namespace
+
+// The right button held on the handle gives the handle every press in the
+// window; a left press on the board then must not pick up the head piece.
+TEST_F(DragButtons, LeftPressAwayFromTheHandleWhileTheRightIsHeldOnIt)
+{
+    Key(Qt::Key_F2);
+    const QPoint board = CellCentre(5, 5);
+    Press(Handle(), Qt::RightButton);
+    Press(board);
+    EXPECT_FALSE(Form->Dragging());
+    Move(CellCentre(6, 6));
+    EXPECT_FALSE(Form->DragHover);
+    const TGridElement* head = Form->Queue[0].get();
+    Release(CellCentre(6, 6));
+    Release(CellCentre(6, 6), Qt::RightButton);
+    EXPECT_EQ(Form->Queue[0].get(), head);
+    EXPECT_TRUE(Cell(6, 6).GetBare());
+
+    // A left press on the handle itself still picks it up.
+    Press(Handle(), Qt::RightButton);
+    Press(Handle() + QPoint(10, 10));
+    EXPECT_TRUE(Form->Dragging());
+    Release(CellCentre(6, 6));
+    Release(CellCentre(6, 6), Qt::RightButton);
+    EXPECT_FALSE(Form->Dragging());
+    EXPECT_TRUE(Messages.empty());
+}
+
+// A modal window makes the toolkit forget which widget took the right
+// button; a piece picked up with the left button afterwards used to stay
+// held after the left button came up, as its release went nowhere.
+TEST_F(DragButtons, ReleaseAfterASideWindowWhileTheRightButtonIsHeld)
+{
+    struct Case {
+        const char* Name;
+        QPoint Release;
+        bool Laid;
+    };
+    const Case cases[] = {
+        {"on the board", CellCentre(7, 2), true},
+        {"off the board", QPoint(40, 100), false},
+        {"outside the window", QPoint(-40, 900), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Key(Qt::Key_F2);
+        ClearBoard();
+        Form->RedrawAll();
+        Press(QPoint(300, 510), Qt::RightButton);
+        OpenAndClose([this] { Form->Oprogramie1->trigger(); });
+        ASSERT_EQ(Form->GameState, 2);
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        Key(Qt::Key_F3);
+        ASSERT_EQ(Form->GameState, 1);
+
+        const TGridElement* head = Form->Queue[0].get();
+        Press(Handle());
+        ASSERT_TRUE(Form->Dragging());
+        Move(c.Release);
+        Release(c.Release);
+        EXPECT_FALSE(Form->Dragging());
+        EXPECT_FALSE(Form->DragHover);
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        EXPECT_EQ(Form->Board.at(7).at(2).get() == head, c.Laid);
+        Release(c.Release, Qt::RightButton);
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        // The handle takes the next drag as usual.
+        Press(Handle());
+        EXPECT_TRUE(Form->Dragging());
+        Release(QPoint(40, 100));
+        EXPECT_FALSE(Form->Dragging());
+    }
+    EXPECT_TRUE(Messages.empty());
+}
+
+// The left button released over another window of the program: the held
+// piece has the pointer, so it hears of the release and is given up there.
+TEST_F(DragButtons, ReleaseOverAnotherWindowGivesThePieceUp)
+{
+    Key(Qt::Key_F2);
+    ClearBoard();
+    Form->RedrawAll();
+    const QImage back = BackImage();
+    const TGridElement* head = Form->Queue[0].get();
+    Press(Handle());
+    Move(CellCentre(3, 3));
+    ASSERT_TRUE(Form->DragHover);
+
+    QWidget other;
+    other.setGeometry(Form->geometry().translated(Form->width() + 50, 0));
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    QTest::mouseRelease(&other, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_FALSE(Form->Dragging());
+    EXPECT_FALSE(Form->DragHover);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(Form->Queue[0].get(), head);
+    EXPECT_TRUE(Cell(3, 3).GetBare());
+    EXPECT_EQ(ShownImage(), back);
+    EXPECT_TRUE(Messages.empty());
+}
+
+// The left button released where the game never saw it (in another
+// program's window): the window system's next move shows no button held,
+// and the piece is given up, not laid.
+TEST_F(DragButtons, ReleaseTheGameNeverSawGivesThePieceUp)
+{
+    Key(Qt::Key_F2);
+    ClearBoard();
+    Form->RedrawAll();
+    const QImage back = BackImage();
+    const TGridElement* head = Form->Queue[0].get();
+    Press(Handle());
+    Move(CellCentre(3, 3));
+    ASSERT_TRUE(Form->DragHover);
+
+    QWindow* window = Form->windowHandle();
+    const QPoint at = Form->Client->mapTo(Form.get(), CellCentre(4, 3));
+    qt_handleMouseEvent(window, at, window->mapToGlobal(at), Qt::NoButton, Qt::NoButton, QEvent::MouseMove,
+                        Qt::NoModifier, ++QTest::lastMouseTimestamp);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Form->Dragging());
+    EXPECT_FALSE(Form->DragHover);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(Form->Queue[0].get(), head);
+    EXPECT_TRUE(Cell(3, 3).GetBare());
+    EXPECT_TRUE(Cell(4, 3).GetBare());
+    EXPECT_EQ(ShownImage(), back);
+    EXPECT_TRUE(Messages.empty());
+
+    // The test's own record of the button goes up too.
+    Release(QPoint(40, 100));
+    EXPECT_FALSE(Form->Dragging());
+}

@@ -1,0 +1,1126 @@
+// Abuse: long seeded runs of everything a player can do to the main window
+// (keys, menu items, presses, drags and releases anywhere, right clicks and
+// Escape in the middle of a drag, minimizing, the side windows, the water
+// running to the end of a game), with the window's invariants and the
+// scoring checked after every single event.
+//
+//   KRANOLIT_FUZZ_SEED=<n>       replays one run (each case prints its seed);
+//   KRANOLIT_FUZZ_SEED=random    draws a seed from the clock and prints it;
+//   KRANOLIT_FUZZ_EVENTS=<n>     events per case (the sanitizer build runs
+//                                fewer).
+#include "formfixture.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QWindow>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace {
+
+enum class TEvent {
+    KeyF1,
+    KeyF2,
+    KeyF3,
+    KeyEscape,
+    KeyOther,
+    AboutItem,
+    LevelItem,
+    PressLeft,
+    PressRight,
+    Move,
+    ReleaseLeft,
+    ReleaseRight,
+    DoubleClick,
+    Tick,
+    StartNow,
+    Minimize,
+    Restore,
+    Activate,
+};
+
+const char* EventName(TEvent e)
+{
+    switch (e) {
+    case TEvent::KeyF1: return "F1";
+    case TEvent::KeyF2: return "F2";
+    case TEvent::KeyF3: return "F3";
+    case TEvent::KeyEscape: return "Escape";
+    case TEvent::KeyOther: return "other key";
+    case TEvent::AboutItem: return "O programie";
+    case TEvent::LevelItem: return "level item";
+    case TEvent::PressLeft: return "left press";
+    case TEvent::PressRight: return "right press";
+    case TEvent::Move: return "move";
+    case TEvent::ReleaseLeft: return "left release";
+    case TEvent::ReleaseRight: return "right release";
+    case TEvent::DoubleClick: return "double click";
+    case TEvent::Tick: return "tick";
+    case TEvent::StartNow: return "countdown cut to zero";
+    case TEvent::Minimize: return "minimize";
+    case TEvent::Restore: return "restore";
+    case TEvent::Activate: return "activate";
+    }
+    return "?";
+}
+
+struct TLogEntry {
+    std::int64_t Index = 0;
+    TEvent Event = TEvent::Tick;
+    QPoint At;
+    int Extra = 0;
+};
+
+// What the window held before an event.
+struct TBefore {
+    int State = 0;
+    int Score = 0;
+    bool Dragging = false;
+    bool Minimized = false;
+    double Delay = 0.0;
+    int WaterCol = 0, WaterRow = 0, WaterDir = 0;
+    std::array<const TGridElement*, 140> Board{};
+    std::array<const TGridElement*, 5> Queue{};
+    std::size_t QueueSize = 0;
+    std::size_t Messages = 0;
+};
+
+// The seed of a case: the environment's, a clock seed when asked for, or
+// the case's fixed one.
+std::uint32_t CaseSeed(std::uint32_t fixed)
+{
+    const QByteArray text = qgetenv("KRANOLIT_FUZZ_SEED");
+    if (text.isEmpty())
+        return fixed;
+    if (text == "random")
+        return std::uint32_t(std::chrono::steady_clock::now().time_since_epoch().count() ^
+                             std::chrono::system_clock::now().time_since_epoch().count());
+    bool ok = false;
+    const std::uint32_t seed = text.toUInt(&ok, 0);
+    return ok ? seed : fixed;
+}
+
+#ifndef KRANOLIT_FUZZ_DEFAULT_EVENTS
+#define KRANOLIT_FUZZ_DEFAULT_EVENTS 50000
+#endif
+
+std::int64_t CaseEvents()
+{
+    bool ok = false;
+    const qint64 n = qEnvironmentVariable("KRANOLIT_FUZZ_EVENTS").toLongLong(&ok);
+    return ok && n > 0 ? n : KRANOLIT_FUZZ_DEFAULT_EVENTS;
+}
+
+// QTest warns for every event beyond the window's right or bottom edge, and
+// the offscreen platform for every grab of the pointer by the held piece;
+// both are meant here, so they are counted instead of printed.
+QtMessageHandler PreviousHandler = nullptr;
+int OutsideWarnings = 0;
+void QuietOutsideEvents(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && (message.startsWith(QLatin1String("Mouse event at ")) ||
+                                 message == QLatin1String("This plugin does not support grabbing the mouse"))) {
+        ++OutsideWarnings;
+        return;
+    }
+    PreviousHandler(type, context, message);
+}
+
+class Fuzz : public FormFixture {
+protected:
+    // Emphasis of a case: relative weights of the event kinds.
+    struct TMix {
+        int Keys = 10, Side = 1, Levels = 2, Mouse = 60, Ticks = 20, Window = 2, Ends = 2;
+        int Restart = 20, Resume = 15;  // per cent of the events while no game runs, or one is paused
+    };
+
+    std::mt19937 Gen;
+    std::uint32_t Seed = 0;
+    std::int64_t Index = 0;
+    std::array<TLogEntry, 400> Log{};
+    QTimer Closer;
+    int CloserPasses = 0;
+    int ModalsClosed = 0;
+    QString LastModalClass;
+    bool HeldLeft = false, HeldRight = false;
+    bool PausedByMinimize = false;  // the window's own flag, as a player sees it
+    int MenuBarHeight = 0;
+    std::optional<QPoint> Aim;
+    int DropsThisGame = 0;  // where the next release goes, if not at random
+    std::string Failure;
+
+    // What the run went through, so that a run which never reaches a part
+    // of the game fails instead of passing by doing nothing.
+    struct TCounts {
+        std::int64_t Events = 0, Drops = 0, Covered = 0, DragsStarted = 0, DragsCancelled = 0, Ends = 0, Won = 0,
+                     NewGames = 0, Modals = 0, Minimized = 0, Ticks = 0, Entries = 0, SecondPasses = 0;
+    } Count;
+
+    // The last mouse events any object received, for the report of a
+    // failure.
+    struct TMouseTrail : QObject {
+        std::string Seen;
+        bool eventFilter(QObject* receiver, QEvent* event) override
+        {
+            if (event->type() >= QEvent::MouseButtonPress && event->type() <= QEvent::MouseMove) {
+                const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+                Seen += std::string(receiver->metaObject()->className()) + ":" + std::to_string(int(event->type())) +
+                        "@" + std::to_string(at.x()) + "," + std::to_string(at.y()) + " ";
+                if (Seen.size() > 600)
+                    Seen.erase(0, Seen.size() - 600);
+            }
+            return false;
+        }
+    } Spy;
+
+    void SetUp() override
+    {
+        FormFixture::SetUp();
+        qApp->installEventFilter(&Spy);
+        PreviousHandler = qInstallMessageHandler(QuietOutsideEvents);
+        // Time is the run's own: the water moves by the run's ticks only, so
+        // a seed replays the same game whatever the machine's speed.
+        Form->Timer1->blockSignals(true);
+        MenuBarHeight = Form->Client->mapTo(Form.get(), QPoint(0, 0)).y();
+        Closer.setInterval(0);
+        QObject::connect(&Closer, &QTimer::timeout, [this] { CloseModal(); });
+    }
+
+    void TearDown() override
+    {
+        Closer.stop();
+        if (HeldLeft)
+            QTest::mouseRelease(Form->Client, Qt::LeftButton, {}, QPoint(40, 100));
+        if (HeldRight)
+            QTest::mouseRelease(Form->Client, Qt::RightButton, {}, QPoint(40, 100));
+        qApp->removeEventFilter(&Spy);
+        qInstallMessageHandler(PreviousHandler);
+        FormFixture::TearDown();
+    }
+
+    int Pick(int n) { return int(Gen() % std::uint32_t(n)); }
+    int Between(int low, int high) { return low + Pick(high - low + 1); }
+    bool Chance(int percent) { return Pick(100) < percent; }
+
+    // A point in client coordinates: on the handle or just off it, on the
+    // board or on its edges, elsewhere in the client area, or outside the
+    // window altogether (the menu bar is left to the menu items).
+    QPoint RandomPoint()
+    {
+        // QTest reads the point (0, 0) as "the widget's centre"; its
+        // neighbour stands in for it.
+        const QPoint at = AnyPoint();
+        return at.isNull() ? QPoint(1, 0) : at;
+    }
+
+    QPoint AnyPoint()
+    {
+        switch (Pick(10)) {
+        case 0:
+        case 1:
+        case 2: return {Between(18, 75), Between(224, 281)};
+        case 3: return {Pick(2) ? 17 : 76, Between(220, 285)};
+        case 4:
+        case 5:
+        case 6: return {Between(97, 796), Between(3, 502)};
+        case 7: {
+            const int xs[] = {96, 97, 98, 795, 796, 797, 799};
+            const int ys[] = {2, 3, 4, 501, 502, 503, 523};
+            return Pick(2) ? QPoint(xs[Pick(7)], Between(0, 523)) : QPoint(Between(0, 799), ys[Pick(7)]);
+        }
+        case 8: return {Between(0, 96), Between(0, 523)};
+        default:
+            switch (Pick(4)) {
+            case 0: return {Between(-400, -1), Between(-MenuBarHeight, 523)};
+            case 1: return {Between(800, 1200), Between(-MenuBarHeight, 523)};
+            case 2: return {Between(-100, 900), Between(524, 900)};
+            default: return {Between(-100, 900), Between(-MenuBarHeight - 300, -MenuBarHeight - 1)};
+            }
+        }
+    }
+
+    void Record(TEvent e, QPoint at = {}, int extra = 0)
+    {
+        Log[std::size_t(Index % std::int64_t(Log.size()))] = {Index, e, at, extra};
+    }
+
+    std::string Trail() const
+    {
+        std::ostringstream out;
+        out << "seed " << Seed << " (replay: KRANOLIT_FUZZ_SEED=" << Seed << "), event " << Index
+            << "; the last events:\n";
+        const std::int64_t size = std::int64_t(Log.size());
+        int ticks = 0;
+        for (std::int64_t i = std::max<std::int64_t>(0, Index - size + 1); i <= Index; ++i) {
+            const TLogEntry& entry = Log[std::size_t(i % size)];
+            if (entry.Index != i)
+                continue;
+            if (entry.Event == TEvent::Tick) {
+                ++ticks;
+                continue;
+            }
+            if (ticks)
+                out << "  " << ticks << " ticks\n";
+            ticks = 0;
+            out << "  #" << entry.Index << " " << EventName(entry.Event);
+            if (entry.Event >= TEvent::PressLeft && entry.Event <= TEvent::DoubleClick)
+                out << " at " << entry.At.x() << "," << entry.At.y();
+            if (entry.Extra)
+                out << " (" << entry.Extra << ")";
+            out << "\n";
+        }
+        if (ticks)
+            out << "  " << ticks << " ticks\n";
+        return out.str();
+    }
+
+    // The window system's side of a failure.
+    std::string Situation() const
+    {
+        std::ostringstream out;
+        const QWidget* grabber = QWidget::mouseGrabber();
+        const QWidget* active = QApplication::activeWindow();
+        out << " (state " << Form->GameState << ", window state " << int(Form->windowState()) << ", active "
+            << (active ? active->metaObject()->className() : "none") << ", grabber "
+            << (grabber ? grabber->metaObject()->className() : "none") << ", buttons " << int(QGuiApplication::mouseButtons())
+            << ", modal " << (QApplication::activeModalWidget() ? "yes" : "no");
+        const QRect handle = Form->Image1->geometry();
+        out << ", handle " << handle.x() << "," << handle.y() << " " << handle.width() << "x" << handle.height()
+            << (Form->Image1->isVisible() ? " visible" : " hidden") << (Form->Image1->AutomaticDrag ? " armed" : "")
+            << "; mouse events seen: " << Spy.Seen << ")";
+        return out.str();
+    }
+
+    void Fail(const std::string& what)
+    {
+        if (Failure.empty())
+            Failure = what;
+    }
+
+    TBefore Snapshot() const
+    {
+        TBefore b;
+        b.State = Form->GameState;
+        b.Score = Form->Score;
+        b.Dragging = Form->Dragging();
+        b.Minimized = Form->windowState() & Qt::WindowMinimized;
+        b.Delay = Form->StartDelay;
+        b.WaterCol = Form->WaterCol;
+        b.WaterRow = Form->WaterRow;
+        b.WaterDir = Form->WaterDir;
+        if (Form->Board.size() == 14)
+            for (int c = 0; c < 14; ++c)
+                if (Form->Board[std::size_t(c)].size() == 10)
+                    for (int r = 0; r < 10; ++r)
+                        b.Board[std::size_t(c * 10 + r)] = Form->Board[std::size_t(c)][std::size_t(r)].get();
+        b.QueueSize = Form->Queue.size();
+        for (std::size_t i = 0; i < std::min<std::size_t>(5, Form->Queue.size()); ++i)
+            b.Queue[i] = Form->Queue[i].get();
+        b.Messages = Messages.size();
+        return b;
+    }
+
+    // Every cell's element and the queue as they were.
+    bool PiecesUnchanged(const TBefore& b) const
+    {
+        const TBefore now = Snapshot();
+        return now.Board == b.Board && now.Queue == b.Queue && now.QueueSize == b.QueueSize;
+    }
+
+    int DryPipePieces() const
+    {
+        int dry = 0;
+        for (const auto& column : Form->Board)
+            for (const auto& cell : column)
+                if (!cell->GetBare() && !cell->IsStart && !cell->IsEnd && cell->GetPassCount() == 0)
+                    ++dry;
+        return dry;
+    }
+
+    bool IsCross(const TGridElement& e) const
+    {
+        return !e.IsStart && !e.IsEnd && e.OpenLeft && e.OpenRight && e.OpenTop && e.OpenBottom;
+    }
+
+    void CheckInvariants()
+    {
+        if (Form->Board.size() != 14)
+            return Fail("the board has " + std::to_string(Form->Board.size()) + " columns");
+        for (const auto& column : Form->Board) {
+            if (column.size() != 10)
+                return Fail("a column has " + std::to_string(column.size()) + " rows");
+            for (const auto& cell : column)
+                if (!cell)
+                    return Fail("an empty cell pointer");
+        }
+        const int state = Form->GameState;
+        if (state < 0 || state > 2)
+            return Fail("game state " + std::to_string(state));
+        if (Form->Timer1->isActive() != (state == 1))
+            return Fail("the timer runs " + std::string(Form->Timer1->isActive() ? "" : "not ") + "in state " +
+                        std::to_string(state));
+        if (state != 0) {
+            if (Form->Queue.size() != 5)
+                return Fail("the queue holds " + std::to_string(Form->Queue.size()) + " pieces");
+            for (const auto& piece : Form->Queue)
+                if (!piece)
+                    return Fail("an empty queue slot");
+        }
+        if (state == 1 && (Form->WaterCol < 0 || Form->WaterCol > 13 || Form->WaterRow < 0 || Form->WaterRow > 9))
+            return Fail("the water front is off the board while the game runs");
+        if (Form->Pauza1->isEnabled() != (state != 0))
+            return Fail("the pause item's state does not follow the game");
+        if (int(Form->LatwyPoziom->isChecked()) + int(Form->SredniPoziom->isChecked()) +
+                int(Form->EkspertPoziom->isChecked()) !=
+            1)
+            return Fail("not exactly one level is checked");
+        if (Form->Dragging() && state != 1)
+            return Fail("a piece is held outside a running game");
+        if (Form->DragHover && !Form->Dragging())
+            return Fail("a piece hovers with no drag");
+        if (!HeldLeft && Form->Dragging())
+            return Fail("a drag outlives the left button");
+        if (!HeldLeft && !HeldRight && QWidget::mouseGrabber() != nullptr)
+            return Fail("the mouse stays grabbed by " +
+                        std::string(QWidget::mouseGrabber()->metaObject()->className()));
+        if (QApplication::activeModalWidget() != nullptr)
+            return Fail("a modal window stays open");
+        if (QApplication::activePopupWidget() != nullptr)
+            return Fail("a popup stays open");
+        for (const auto& message : Messages)
+            if (message.first == TMessageKind::Error)
+                return Fail("error message: " + message.second.toStdString());
+    }
+
+    void ExpectNoDrag(const char* after)
+    {
+        if (Form->Dragging() || Form->DragHover)
+            Fail(std::string("a drag survives ") + after);
+        if (QWidget::mouseGrabber() != nullptr)
+            Fail(std::string("the pointer stays grabbed after ") + after);
+    }
+
+    void ExpectSame(const TBefore& b, const char* what)
+    {
+        if (Form->Score != b.Score)
+            Fail(std::string(what) + " changed the score by " + std::to_string(Form->Score - b.Score));
+        if (!PiecesUnchanged(b))
+            Fail(std::string(what) + " changed the pieces");
+        if (Messages.size() != b.Messages)
+            Fail(std::string(what) + " showed a message");
+    }
+
+    void ExpectNewGame(const TBefore& b, const char* what)
+    {
+        if (Form->GameState != 1 || Form->Score != 0 || !Form->Timer1->isActive())
+            return Fail(std::string(what) + " did not start a new game at 0 points");
+        const double delay = Form->LatwyPoziom->isChecked() ? 25.0 : Form->SredniPoziom->isChecked() ? 20.0 : 15.0;
+        const int interval = Form->LatwyPoziom->isChecked() ? 200 : Form->SredniPoziom->isChecked() ? 150 : 100;
+        if (Form->StartDelay != delay || Form->Timer1->interval() != interval)
+            return Fail(std::string(what) + " started a game with the wrong timing");
+        for (const auto& column : Form->Board)
+            for (const auto& cell : column)
+                if (cell->GetPassCount() != 0 || (!cell->GetBare() && !cell->IsStart && !cell->IsEnd))
+                    return Fail(std::string(what) + " left an old piece on the new board");
+        if (!Form->Board[std::size_t(Form->WaterCol)][std::size_t(Form->WaterRow)]->IsStart)
+            return Fail(std::string(what) + " left the water front off the source");
+        if (Messages.size() != b.Messages)
+            Fail(std::string(what) + " showed a message");
+        ExpectNoDrag(what);
+        PausedByMinimize = false;
+        DropsThisGame = 0;
+        ++Count.NewGames;
+    }
+
+    // The main window must be the active one for its shortcuts, as for a
+    // player who clicks it first.
+    void EnsureActive()
+    {
+        if (QApplication::activeWindow() == Form.get())
+            return;
+        Form->activateWindow();
+        QCoreApplication::processEvents();
+        if (QApplication::activeWindow() != Form.get() && !QTest::qWaitForWindowActive(Form.get(), 2000))
+            Fail("the main window cannot be activated");
+    }
+
+    QWidget* KeyTarget() const
+    {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && focus->window() == Form.get() ? focus : Form.get();
+    }
+
+    // Runs inside the modal window's own event loop: a player clicks at the
+    // main window behind it (which must have no effect), then closes it.
+    void CloseModal()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            if (++CloserPasses > 10000) {
+                Closer.stop();
+                Fail("no modal window appeared");
+            }
+            return;
+        }
+        Closer.stop();
+        LastModalClass = QString::fromLatin1(modal->metaObject()->className());
+        if (Chance(50)) {
+            const QPoint handle(Between(18, 75), Between(224, 281));
+            QTest::mousePress(Form->Client, Qt::LeftButton, {}, handle);
+            QTest::mouseMove(Form->Client, QPoint(Between(97, 796), Between(3, 502)));
+            if (Form->Dragging())
+                Fail("a drag began behind a modal window");
+            QTest::mouseRelease(Form->Client, Qt::LeftButton, {}, QPoint(Between(97, 796), Between(3, 502)));
+        }
+        modal->close();
+        ++ModalsClosed;
+    }
+
+    // Opens a side window by `open` and expects it closed again, the game
+    // paused if it ran, and nothing else changed.
+    void SideWindow(const TBefore& b, const char* what, const char* expectedClass,
+                    const std::function<void()>& open)
+    {
+        const int closed = ModalsClosed;
+        CloserPasses = 0;
+        Closer.start();
+        open();
+        Closer.stop();
+        if (ModalsClosed != closed + 1)
+            return Fail(std::string(what) + " opened no window");
+        if (LastModalClass != QLatin1String(expectedClass))
+            Fail(std::string(what) + " opened " + LastModalClass.toStdString());
+        ++Count.Modals;
+        const int expected = b.State == 1 ? 2 : b.State;
+        if (Form->GameState != expected)
+            Fail(std::string(what) + " left the game in state " + std::to_string(Form->GameState));
+        if (b.State == 1)
+            PausedByMinimize = false;
+        ExpectSame(b, what);
+        ExpectNoDrag(what);
+        EnsureActive();
+    }
+
+    bool OnBoard(QPoint p) const { return Form->IsOverBoard(p.x(), p.y()); }
+    static bool InClient(QPoint p) { return p.x() >= 0 && p.x() < 800 && p.y() >= 0 && p.y() < 524; }
+    static bool OnHandle(QPoint p) { return p.x() >= 18 && p.x() <= 75 && p.y() >= 224 && p.y() <= 281; }
+
+    void Tick()
+    {
+        const TBefore b = Snapshot();
+        Record(TEvent::Tick);
+        Form->Timer1Timer(Form->Timer1);
+        ++Count.Ticks;
+        if (b.State != 1) {
+            ExpectSame(b, "a tick outside a running game");
+            if (Form->GameState != b.State || Form->StartDelay != b.Delay)
+                Fail("a tick changed a game that does not run");
+            return;
+        }
+        if (Form->GameState == 0) {
+            // The end: the drain reached or the water leaked; every dry pipe
+            // piece costs 200 points, and nothing else counts.
+            ++Count.Ends;
+            const int expected = b.Score - 200 * DryPipePieces();
+            if (Form->Score != expected)
+                Fail("the end settled " + std::to_string(Form->Score - b.Score) + " instead of " +
+                     std::to_string(expected - b.Score));
+            if (Messages.size() != b.Messages + 1 || Messages.back().first != TMessageKind::Information ||
+                !Messages.back().second.endsWith(QStringLiteral("Zdobyte punkty: ") + QString::number(Form->Score)))
+                Fail("the end of a game did not say the score once");
+            else if (Messages.back().second.contains(QStringLiteral("wygrana")))
+                ++Count.Won;
+            if (!PiecesUnchanged(b))
+                Fail("the end of a game changed the pieces");
+            ExpectNoDrag("the end of a game");
+            PausedByMinimize = false;
+            return;
+        }
+        if (Form->GameState != 1)
+            return Fail("a tick paused the game");
+        if (Messages.size() != b.Messages)
+            Fail("a tick showed a message: " + Messages.back().second.toStdString());
+        if (!PiecesUnchanged(b))
+            Fail("a tick changed the pieces");
+        const int delta = Form->Score - b.Score;
+        if (b.Delay > 0.0) {
+            if (delta != 0 || Form->WaterCol != b.WaterCol || Form->WaterRow != b.WaterRow)
+                Fail("the water moved during the countdown");
+            return;
+        }
+        if (Form->WaterCol == b.WaterCol && Form->WaterRow == b.WaterRow) {
+            if (delta != 0)
+                Fail("filling a piece changed the score by " + std::to_string(delta));
+            return;
+        }
+        // The front entered a neighbouring element: 2000 for the drain, 500
+        // for a cross's second pass, 100 for the first entry of any other.
+        const int moved = std::abs(Form->WaterCol - b.WaterCol) + std::abs(Form->WaterRow - b.WaterRow);
+        if (moved != 1)
+            return Fail("the water front jumped " + std::to_string(moved) + " cells");
+        const TGridElement& entered = *Form->Board[std::size_t(Form->WaterCol)][std::size_t(Form->WaterRow)];
+        if (entered.GetBare())
+            return Fail("the water entered bare ground");
+        if (entered.IsStart)
+            return Fail("the water flowed back into the source");
+        ++Count.Entries;
+        int expected = 100;
+        if (entered.IsEnd)
+            expected = 2000;
+        else if (entered.GetPassCount() >= 1) {
+            if (!IsCross(entered))
+                return Fail("the water entered a filled piece that is no cross");
+            expected = 500;
+            ++Count.SecondPasses;
+        }
+        if (delta != expected)
+            Fail("entering an element scored " + std::to_string(delta) + " instead of " + std::to_string(expected));
+    }
+
+    void Ticks(int n)
+    {
+        for (int i = 0; i < n && Failure.empty(); ++i) {
+            Tick();
+            CheckInvariants();
+            ++Index;
+            ++Count.Events;
+        }
+    }
+
+    // One event of the given kind; returns after checking what it did.
+    void Step(TEvent e)
+    {
+        const TBefore b = Snapshot();
+        const bool minimized = b.Minimized;
+        switch (e) {
+        case TEvent::KeyF1:
+        case TEvent::AboutItem: {
+            if (minimized)
+                return Step(TEvent::Restore);
+            EnsureActive();
+            const TBefore a = Snapshot();
+            Record(e);
+            if (e == TEvent::KeyF1)
+                SideWindow(a, "F1", "THelpForm", [this] { QTest::keyClick(KeyTarget(), Qt::Key_F1); });
+            else
+                SideWindow(a, "O programie", "TAboutBox", [this] { Form->Oprogramie1->trigger(); });
+            break;
+        }
+        case TEvent::KeyF2:
+            if (minimized)
+                return Step(TEvent::Restore);
+            EnsureActive();
+            Record(e);
+            QTest::keyClick(KeyTarget(), Qt::Key_F2);
+            ExpectNewGame(b, "F2");
+            break;
+        case TEvent::KeyF3: {
+            if (minimized)
+                return Step(TEvent::Restore);
+            EnsureActive();
+            Record(e);
+            QTest::keyClick(KeyTarget(), Qt::Key_F3);
+            const int expected = b.State == 1 ? 2 : b.State == 2 ? 1 : 0;
+            if (Form->GameState != expected)
+                Fail("F3 turned state " + std::to_string(b.State) + " into " + std::to_string(Form->GameState));
+            PausedByMinimize = false;
+            ExpectSame(b, "F3");
+            ExpectNoDrag("F3");
+            break;
+        }
+        case TEvent::KeyEscape:
+        case TEvent::KeyOther: {
+            if (minimized)
+                return Step(TEvent::Restore);
+            EnsureActive();
+            const Qt::Key others[] = {Qt::Key_Space, Qt::Key_Return, Qt::Key_Left, Qt::Key_Down, Qt::Key_A,
+                                      Qt::Key_Tab,   Qt::Key_F4,     Qt::Key_F10,  Qt::Key_Delete};
+            const Qt::Key key = e == TEvent::KeyEscape ? Qt::Key_Escape : others[Pick(9)];
+            Record(e, {}, int(key));
+            QTest::keyClick(KeyTarget(), key);
+            if (key == Qt::Key_Escape) {
+                ExpectNoDrag("Escape");
+                if (b.Dragging)
+                    ++Count.DragsCancelled;
+            }
+            else if (Form->Dragging() != b.Dragging)
+                Fail("a key other than Escape changed the drag");
+            if (Form->GameState != b.State)
+                Fail("a key without a command changed the game's state");
+            ExpectSame(b, "a key");
+            break;
+        }
+        case TEvent::LevelItem: {
+            if (minimized)
+                return Step(TEvent::Restore);
+            QAction* items[] = {Form->LatwyPoziom, Form->SredniPoziom, Form->EkspertPoziom};
+            QAction* item = items[Pick(3)];
+            Record(e, {}, int(item == Form->LatwyPoziom ? 1 : item == Form->SredniPoziom ? 2 : 3));
+            item->trigger();
+            if (!item->isChecked())
+                Fail("a level item did not check itself");
+            if (b.State != 0) {
+                ExpectNewGame(b, "a level item");
+            } else {
+                if (Form->GameState != 0)
+                    Fail("a level item started a game");
+                ExpectSame(b, "a level item");
+            }
+            break;
+        }
+        case TEvent::PressLeft:
+        case TEvent::PressRight:
+        case TEvent::DoubleClick: {
+            if (minimized)
+                return Step(TEvent::Restore);
+            const bool left = e != TEvent::PressRight;
+            if ((left && HeldLeft) || (!left && HeldRight) || (e == TEvent::DoubleClick && HeldRight))
+                return Step(left ? TEvent::ReleaseLeft : TEvent::ReleaseRight);
+            const QPoint at = RandomPoint();
+            Record(e, at);
+            const bool nothingHeld = !HeldLeft && !HeldRight;
+            if (e == TEvent::DoubleClick) {
+                QTest::mouseDClick(Form->Client, Qt::LeftButton, {}, at);
+                ExpectNoDrag("a double click");
+                ExpectSame(b, "a double click");
+            } else if (left) {
+                QTest::mousePress(Form->Client, Qt::LeftButton, {}, at);
+                HeldLeft = true;
+                if (Form->Dragging())
+                    ++Count.DragsStarted;
+                if (nothingHeld && OnHandle(at) && b.State == 1 && !Form->Dragging())
+                    Fail("a left press on the handle picked nothing up" + Situation());
+                if (Form->Dragging() && !b.Dragging && !OnHandle(at))
+                    Fail("a press away from the handle picked a piece up");
+                ExpectSame(b, "a left press");
+            } else {
+                QTest::mousePress(Form->Client, Qt::RightButton, {}, at);
+                HeldRight = true;
+                if (b.Dragging) {
+                    ExpectNoDrag("a right click");
+                    ++Count.DragsCancelled;
+                }
+                ExpectSame(b, "a right press");
+            }
+            if (Form->GameState != b.State)
+                Fail("a press changed the game's state");
+            break;
+        }
+        case TEvent::Move: {
+            if (minimized)
+                return Step(TEvent::Restore);
+            const QPoint at = RandomPoint();
+            Record(e, at);
+            QTest::mouseMove(Form->Client, at);
+            if (Form->Dragging() != b.Dragging)
+                Fail("a move changed the drag");
+            if (b.Dragging) {
+                const bool hover = InClient(at) && OnBoard(at);
+                if (Form->DragHover != hover)
+                    Fail(std::string("the piece ") + (hover ? "does not hover" : "hovers") + " at a move");
+                if (hover && (Form->HoverX != at.x() || Form->HoverY != at.y()))
+                    Fail("the piece hovers away from the pointer");
+            }
+            ExpectSame(b, "a move");
+            break;
+        }
+        case TEvent::ReleaseLeft:
+        case TEvent::ReleaseRight: {
+            if (minimized)
+                return Step(TEvent::Restore);
+            const bool left = e == TEvent::ReleaseLeft;
+            const bool held = left ? HeldLeft : HeldRight;
+            if (!held && !Chance(5))  // mostly releases of what is held
+                return Step(left ? TEvent::PressLeft : TEvent::PressRight);
+            const QPoint at = Aim ? *Aim : RandomPoint();
+            Record(e, at, held ? 0 : 1);
+            bool targetBare = false, dropExpected = false;
+            if (b.Dragging && left && InClient(at) && OnBoard(at) && b.State == 1) {
+                const int column = (at.x() - 97) / 50, row = (at.y() - 3) / 50;
+                const TGridElement& cell = *Form->Board[std::size_t(column)][std::size_t(row)];
+                targetBare = cell.GetBare();
+                dropExpected = cell.GetReplaceable();
+            }
+            QTest::mouseRelease(Form->Client, left ? Qt::LeftButton : Qt::RightButton, {}, at);
+            (left ? HeldLeft : HeldRight) = false;
+            if (left)
+                ExpectNoDrag("a left release");
+            else if (Form->Dragging() != b.Dragging)
+                Fail("a right release changed the drag");
+            if (Form->GameState != b.State)
+                Fail("a release changed the game's state");
+            if (dropExpected) {
+                const int column = (at.x() - 97) / 50, row = (at.y() - 3) / 50;
+                const TGridElement* laid = Form->Board[std::size_t(column)][std::size_t(row)].get();
+                if (laid != b.Queue[0])
+                    Fail("an accepted drop did not lay the head piece");
+                for (std::size_t i = 0; i + 1 < 5; ++i)
+                    if (Form->Queue.size() != 5 || Form->Queue[i].get() != b.Queue[i + 1])
+                        return Fail("the queue did not move on after a drop");
+                const int expected = targetBare ? 0 : -100;
+                if (Form->Score - b.Score != expected)
+                    Fail("a drop changed the score by " + std::to_string(Form->Score - b.Score) + " instead of " +
+                         std::to_string(expected));
+                ++Count.Drops;
+                ++DropsThisGame;
+                if (!targetBare)
+                    ++Count.Covered;
+            } else {
+                ExpectSame(b, "a release without a drop");
+            }
+            break;
+        }
+        case TEvent::Tick:
+            Ticks(1);
+            return;
+        case TEvent::StartNow:
+            Record(e);
+            Form->StartDelay = 0.0;
+            break;
+        case TEvent::Minimize: {
+            if (minimized)
+                return Step(TEvent::Restore);
+            Record(e);
+            Form->setWindowState(Form->windowState() | Qt::WindowMinimized);
+            // The window system's answer comes back as an event of its own;
+            // a player's next action comes after it.
+            QCoreApplication::processEvents();
+            ++Count.Minimized;
+            if (!(Form->windowState() & Qt::WindowMinimized))
+                Fail("the window did not minimize");
+            if (b.State == 1) {
+                PausedByMinimize = true;
+                if (Form->GameState != 2)
+                    Fail("minimizing did not pause the running game");
+            } else if (Form->GameState != b.State) {
+                Fail("minimizing changed a game that did not run");
+            }
+            ExpectNoDrag("minimizing");
+            ExpectSame(b, "minimizing");
+            break;
+        }
+        case TEvent::Restore: {
+            Record(e);
+            if (!minimized) {
+                Form->setWindowState(Form->windowState() & ~Qt::WindowMinimized);
+                QCoreApplication::processEvents();
+                if (Form->GameState != b.State)
+                    Fail("restoring a window that is not minimized changed the game");
+                break;
+            }
+            Form->setWindowState(Form->windowState() & ~Qt::WindowMinimized);
+            QCoreApplication::processEvents();
+            if (Form->windowState() & Qt::WindowMinimized)
+                Fail("the window stays minimized");
+            const int expected = PausedByMinimize && b.State == 2 ? 1 : b.State;
+            PausedByMinimize = false;
+            if (Form->GameState != expected)
+                Fail("restoring turned state " + std::to_string(b.State) + " into " +
+                     std::to_string(Form->GameState) + " instead of " + std::to_string(expected));
+            ExpectSame(b, "restoring");
+            EnsureActive();
+            break;
+        }
+        case TEvent::Activate:
+            Record(e);
+            EnsureActive();
+            ExpectSame(b, "activating");
+            if (Form->GameState != b.State)
+                Fail("activating changed the game");
+            break;
+        }
+        CheckInvariants();
+        ++Index;
+        ++Count.Events;
+    }
+
+    // A game played on to its end: the countdown cut short and the water
+    // ticked until the game stops running (or a pause stops it).
+    void RunToEnd()
+    {
+        if (Form->GameState != 1)
+            return Step(Form->GameState == 0 ? TEvent::KeyF2 : TEvent::KeyF3);
+        // A player lets the water go once a pipeline stands.
+        if (DropsThisGame < 12 && !Chance(10))
+            return Gesture();
+        Step(TEvent::StartNow);
+        while (Form->GameState == 1 && Failure.empty())
+            Ticks(1);
+    }
+
+    // A drag as a player makes it: a press on the handle, a few moves, a
+    // release over the board.
+    void Gesture()
+    {
+        if (HeldLeft)
+            return Step(TEvent::ReleaseLeft);
+        const TBefore b = Snapshot();
+        const QPoint start(Between(18, 75), Between(224, 281));
+        Record(TEvent::PressLeft, start);
+        QTest::mousePress(Form->Client, Qt::LeftButton, {}, start);
+        HeldLeft = true;
+        if (Form->Dragging())
+            ++Count.DragsStarted;
+        else if (b.State == 1 && !HeldRight)
+            Fail("a press on the handle picked nothing up" + Situation());
+        ExpectSame(b, "a left press");
+        CheckInvariants();
+        ++Index;
+        ++Count.Events;
+        for (int moves = Pick(4); moves > 0 && Failure.empty(); --moves)
+            Step(TEvent::Move);
+        // Now and then the player thinks better of it.
+        if (Chance(8))
+            Step(Chance(50) ? TEvent::KeyEscape : TEvent::PressRight);
+        if (!Failure.empty())
+            return;
+        // Mostly the player plays: the head piece goes to the open end of
+        // the pipeline when it fits there and leads on, and out of the way
+        // when it does not.  Otherwise the release goes anywhere.
+        QPoint cell;
+        if (Chance(75) && PlayerCell(cell)) {
+            const TRect r = TMainForm::CellRect(cell.x(), cell.y());
+            Aim = QPoint(Between(r.Left, r.Right - 1), Between(r.Top, r.Bottom - 1));
+        }
+        Step(TEvent::ReleaseLeft);
+        Aim.reset();
+    }
+
+    static QPoint Beyond(QPoint cell, int side)
+    {
+        return cell + QPoint(side == 1 ? -1 : side == 3 ? 1 : 0, side == 2 ? -1 : side == 4 ? 1 : 0);
+    }
+    static bool Open(const TGridElement& e, int side)
+    {
+        return side == 1 ? e.OpenLeft : side == 2 ? e.OpenTop : side == 3 ? e.OpenRight : e.OpenBottom;
+    }
+
+    // The cell a player would give the head piece.
+    bool PlayerCell(QPoint& cell)
+    {
+        if (Form->GameState != 1 || Form->Queue.empty())
+            return false;
+        QPoint end;
+        int code = 0;
+        if (!NextOpenCell(end, &code))
+            return false;
+        const TGridElement& head = *Form->Queue[0];
+        if (Open(head, code)) {
+            int exit = 0;
+            if (head.OpenLeft && head.OpenTop && head.OpenRight && head.OpenBottom)
+                exit = code <= 2 ? code + 2 : code - 2;
+            else
+                for (int side = 1; side <= 4; ++side)
+                    if (side != code && Open(head, side))
+                        exit = side;
+            const QPoint next = Beyond(end, exit);
+            if (next.x() >= 0 && next.x() < 14 && next.y() >= 0 && next.y() < 10) {
+                const TGridElement& there = *Form->Board[std::size_t(next.x())][std::size_t(next.y())];
+                const int back = exit <= 2 ? exit + 2 : exit - 2;
+                if (there.GetReplaceable() || Open(there, back)) {
+                    cell = end;
+                    return true;
+                }
+            }
+        }
+        // Out of the way: an empty cell away from the open end.
+        for (int tries = 0; tries < 20; ++tries) {
+            const QPoint away(Pick(14), Pick(10));
+            const TGridElement& there = *Form->Board[std::size_t(away.x())][std::size_t(away.y())];
+            if (there.GetBare() && there.GetReplaceable() &&
+                std::abs(away.x() - end.x()) + std::abs(away.y() - end.y()) > 2) {
+                cell = away;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The cell the water will need next: the front followed along the laid
+    // pipeline to the first cell that does not take it on.
+    bool NextOpenCell(QPoint& cell, int* entry = nullptr) const
+    {
+        if (Form->GameState != 1 || Form->WaterCol < 0)
+            return false;
+        int column = Form->WaterCol, row = Form->WaterRow, code = Form->WaterDir;
+        for (int steps = 0; steps < 300; ++steps) {
+            const TGridElement& e = *Form->Board[std::size_t(column)][std::size_t(row)];
+            const bool open[5] = {false, e.OpenLeft, e.OpenTop, e.OpenRight, e.OpenBottom};
+            int exit = 0;
+            if (e.IsStart) {
+                for (int side = 1; side <= 4; ++side)
+                    if (open[side])
+                        exit = side;
+            } else if (e.OpenLeft && e.OpenTop && e.OpenRight && e.OpenBottom) {
+                exit = code <= 2 ? code + 2 : code - 2;
+            } else {
+                for (int side = 1; side <= 4; ++side)
+                    if (open[side] && side != code)
+                        exit = side;
+            }
+            if (exit == 0 || e.IsEnd)
+                return false;
+            column += exit == 1 ? -1 : exit == 3 ? 1 : 0;
+            row += exit == 2 ? -1 : exit == 4 ? 1 : 0;
+            if (column < 0 || column > 13 || row < 0 || row > 9)
+                return false;
+            const TGridElement& next = *Form->Board[std::size_t(column)][std::size_t(row)];
+            code = exit <= 2 ? exit + 2 : exit - 2;
+            const bool facing[5] = {false, next.OpenLeft, next.OpenTop, next.OpenRight, next.OpenBottom};
+            if (next.GetBare() || !facing[code]) {
+                if (!next.GetReplaceable())
+                    return false;
+                cell = QPoint(column, row);
+                if (entry)
+                    *entry = code;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Run(std::uint32_t fixedSeed, const TMix& mix)
+    {
+        Seed = CaseSeed(fixedSeed);
+        const std::int64_t events = CaseEvents();
+        std::printf("[ fuzz     ] seed %u, %lld events (replay: KRANOLIT_FUZZ_SEED=%u)\n", Seed,
+                    static_cast<long long>(events), Seed);
+        std::fflush(stdout);
+        Gen.seed(Seed);
+        Randomize(Seed);
+        Messages.clear();
+        const auto started = std::chrono::steady_clock::now();
+
+        const int total = mix.Keys + mix.Side + mix.Levels + mix.Mouse + mix.Ticks + mix.Window + mix.Ends;
+        while (Count.Events < events && Failure.empty()) {
+            // Messages pile up with the ends of games; only the new ones count.
+            if (Messages.size() > 64)
+                Messages.erase(Messages.begin(), Messages.end() - 1);
+            // A player starts a game when none runs and takes up a paused
+            // one sooner or later.
+            if (Form->GameState == 0 && !(Form->windowState() & Qt::WindowMinimized) && Chance(mix.Restart)) {
+                Step(TEvent::KeyF2);
+                continue;
+            }
+            if (Form->GameState == 2 && !(Form->windowState() & Qt::WindowMinimized) && Chance(mix.Resume)) {
+                Step(TEvent::KeyF3);
+                continue;
+            }
+            int roll = Pick(total);
+            if ((roll -= mix.Keys) < 0) {
+                const TEvent keys[] = {TEvent::KeyF2, TEvent::KeyF3, TEvent::KeyEscape, TEvent::KeyEscape,
+                                       TEvent::KeyOther};
+                // A new game mostly when none runs, so that games live long
+                // enough to be played.
+                TEvent key = keys[Pick(5)];
+                if (key == TEvent::KeyF2 && Form->GameState == 1 && !Chance(15))
+                    key = TEvent::KeyF3;
+                Step(key);
+            } else if ((roll -= mix.Side) < 0) {
+                Step(Chance(60) ? TEvent::KeyF1 : TEvent::AboutItem);
+            } else if ((roll -= mix.Levels) < 0) {
+                // A level item restarts a game: seldom in the middle of one.
+                if (Form->GameState == 0 || Chance(10))
+                    Step(TEvent::LevelItem);
+                else
+                    Gesture();
+            } else if ((roll -= mix.Mouse) < 0) {
+                switch (Pick(10)) {
+                case 0:
+                case 1:
+                case 2: Gesture(); break;
+                case 3: Step(TEvent::PressLeft); break;
+                case 4: Step(TEvent::PressRight); break;
+                case 5: Step(TEvent::ReleaseRight); break;
+                case 6: Step(TEvent::DoubleClick); break;
+                case 7: Step(TEvent::ReleaseLeft); break;
+                default: Step(TEvent::Move); break;
+                }
+            } else if ((roll -= mix.Ticks) < 0) {
+                if (Form->GameState == 2 && Chance(30))
+                    Step(TEvent::KeyF3);
+                else if (Chance(5) && DropsThisGame >= 6)
+                    Step(TEvent::StartNow);
+                else
+                    Ticks(Between(1, 40));
+            } else if ((roll -= mix.Window) < 0) {
+                const TEvent window[] = {TEvent::Minimize, TEvent::Restore, TEvent::Activate};
+                Step(window[Pick(3)]);
+            } else {
+                RunToEnd();
+            }
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::printf("[ fuzz     ] %lld events in %.1f s: %lld new games, %lld ends (%lld won), %lld ticks, "
+                    "%lld entries (%lld second passes), %lld drags, %lld drops (%lld covering), %lld cancelled, "
+                    "%lld side windows, %lld minimized, %d quiet warnings\n",
+                    static_cast<long long>(Count.Events), seconds, static_cast<long long>(Count.NewGames),
+                    static_cast<long long>(Count.Ends), static_cast<long long>(Count.Won),
+                    static_cast<long long>(Count.Ticks), static_cast<long long>(Count.Entries),
+                    static_cast<long long>(Count.SecondPasses), static_cast<long long>(Count.DragsStarted),
+                    static_cast<long long>(Count.Drops), static_cast<long long>(Count.Covered),
+                    static_cast<long long>(Count.DragsCancelled), static_cast<long long>(Count.Modals),
+                    static_cast<long long>(Count.Minimized), OutsideWarnings);
+        std::fflush(stdout);
+        ASSERT_TRUE(Failure.empty()) << Failure << "\n" << Trail();
+
+        // The run reached every part of the game it is meant to abuse.
+        EXPECT_GE(Count.Events, events);
+        EXPECT_GT(Count.NewGames, 0);
+        EXPECT_GT(Count.Ends, 0);
+        EXPECT_GT(Count.Entries, 0);
+        EXPECT_GT(Count.DragsStarted, 0);
+        EXPECT_GT(Count.Drops, 0);
+    }
+};
+
+}  // namespace
+
+TEST_F(Fuzz, EverythingMixed)
+{
+    Run(20261216u, TMix{});
+}
+
+TEST_F(Fuzz, DragsAndDrops)
+{
+    TMix mix;
+    mix.Mouse = 120;
+    mix.Ticks = 10;
+    mix.Ends = 1;
+    Run(424242u, mix);
+    EXPECT_GT(Count.DragsCancelled, 0);
+    EXPECT_GT(Count.Covered, 0);
+}
+
+TEST_F(Fuzz, GamesToTheirEnd)
+{
+    TMix mix;
+    mix.Mouse = 80;
+    mix.Ticks = 30;
+    mix.Ends = 6;
+    mix.Side = 0;
+    Run(7031u, mix);
+    EXPECT_GT(Count.Won + Count.Ends, 1);
+}
+
+TEST_F(Fuzz, WindowAndSideWindows)
+{
+    TMix mix;
+    mix.Side = 6;
+    mix.Window = 12;
+    mix.Levels = 6;
+    Run(99991u, mix);
+    EXPECT_GT(Count.Modals, 0);
+    EXPECT_GT(Count.Minimized, 0);
+}
