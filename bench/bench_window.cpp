@@ -6,10 +6,14 @@
 #include "main/widgets.h"
 
 #include <spawn.h>
+#include <time.h>
 #include <unistd.h>
 #include <sys/wait.h>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
 
 static void BM_PresentFrame(benchmark::State& state)
 {
@@ -82,22 +86,40 @@ static void BM_WaterStep(benchmark::State& state)
 BENCHMARK(BM_WaterStep);
 
 // From the start of a process to its first frame on the (offscreen)
-// screen: the game beside a bare main window with a menu.
+// screen, as the process itself measures it: the game beside a bare main
+// window with a menu.
 static void RunProbe(benchmark::State& state, const char* which)
 {
     for (auto _ : state) {
-        pid_t child = 0;
-        char* const arguments[] = {const_cast<char*>(KRANOLIT_STARTUP_PROBE), const_cast<char*>(which), nullptr};
-        if (posix_spawn(&child, KRANOLIT_STARTUP_PROBE, nullptr, nullptr, arguments, environ) != 0) {
-            state.SkipWithError("cannot start the probe");
+        int output[2];
+        if (pipe(output) != 0) {
+            state.SkipWithError("cannot make a pipe");
             return;
         }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, output[0]);
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const std::string startedAt = std::to_string(now.tv_sec * 1000000000LL + now.tv_nsec);
+        char* const arguments[] = {const_cast<char*>(KRANOLIT_STARTUP_PROBE), const_cast<char*>(which),
+                                   const_cast<char*>(startedAt.c_str()), nullptr};
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, KRANOLIT_STARTUP_PROBE, &actions, nullptr, arguments, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(output[1]);
+        char text[64] = {};
+        const ssize_t length = spawned == 0 ? read(output[0], text, sizeof text - 1) : -1;
+        close(output[0]);
         int status = 0;
-        waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (spawned == 0)
+            waitpid(child, &status, 0);
+        if (spawned != 0 || length <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the probe failed");
             return;
         }
+        state.SetIterationTime(double(std::atoll(text)) * 1e-9);
     }
 }
 
@@ -105,10 +127,10 @@ static void BM_StartupToFirstFrame(benchmark::State& state)
 {
     RunProbe(state, "game");
 }
-BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 static void BM_StartupBareWindow(benchmark::State& state)
 {
     RunProbe(state, "bare");
 }
-BENCHMARK(BM_StartupBareWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartupBareWindow)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -16,7 +16,7 @@ using MainWindow = FormFixture;
 TEST_F(MainWindow, FixedWindowWithTheMenusInOrder)
 {
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Kranolit"));
-    EXPECT_FALSE(Form->windowIcon().isNull());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Form->windowIcon().isNull(); }));
     EXPECT_EQ(Form->Client->size(), QSize(800, 524));
     EXPECT_EQ(Form->minimumSize(), Form->maximumSize());
     EXPECT_FALSE(Form->windowFlags() & Qt::WindowMaximizeButtonHint);

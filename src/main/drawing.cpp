@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace {
 
@@ -145,6 +146,12 @@ void TMainForm::FormPaint(QObject*)
         return;
     }
     painter.drawImage(QPoint(0, 0), WindowFrame->Image());
+    if (!IconRequested) {
+        // The icon is decoded once the first frame is on the screen, so it
+        // does not hold the first frame back.
+        IconRequested = true;
+        QTimer::singleShot(0, this, [this] { setWindowIcon(ProgramIcon()); });
+    }
 }
 
 TFrameView::TFrameView(TMainForm& form)

@@ -21,19 +21,15 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
 // The sizes a window manager draws a window's icon at; the desktop's menus
 // and launchers take the larger ones from the installed icon theme.
-QIcon ProgramIcon()
+QIcon TMainForm::ProgramIcon()
 {
     QIcon icon;
     for (int size : {16, 32, 48, 64})
         icon.addFile(QStringLiteral(":/icons/kranolit-%1.png").arg(size), QSize(size, size));
     return icon;
 }
-
-}  // namespace
 
 TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -52,7 +48,6 @@ TMainForm::~TMainForm()
 void TMainForm::CreateComponents()
 {
     setWindowTitle(QStringLiteral("Kranolit"));
-    setWindowIcon(ProgramIcon());
 
     Client = new TFrameView(*this);
     Client->setFixedSize(Layout::ClientWidth, Layout::ClientHeight);

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QAction;
+class QIcon;
 class QActionGroup;
 class QMenu;
 class QMenuBar;
@@ -145,6 +146,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    static QIcon ProgramIcon();
     void CreateComponents();
     void WindowStateChanged(Qt::WindowStates oldState);
     void CheckLevel(QAction* item);
@@ -167,6 +169,7 @@ private:
     QString StatusBandText;
 
     bool Activated = false;
+    bool IconRequested = false;
     bool DragActive = false;     // a piece is held
     bool DragAccept = false;     // the last drag-over would take a drop
     bool DragOutside = false;    // the pointer has left the client area
