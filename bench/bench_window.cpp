@@ -55,7 +55,31 @@ static void BM_NewGame(benchmark::State& state)
 }
 BENCHMARK(BM_NewGame)->Unit(benchmark::kMillisecond);
 
+// A drop on empty ground: the piece is laid, the queue moves on, and the
+// score (and so the status text) stays as it was.
 static void BM_AcceptedDrop(benchmark::State& state)
+{
+    TBenchForm form;
+    form.PrepareFlow();
+    int cell = 0;
+    for (auto _ : state) {
+        const int column = 4 + cell % 10, row = cell / 10;
+        if (++cell == 100) {
+            state.PauseTiming();
+            cell = 0;
+            for (int c = 4; c < 14; ++c)
+                for (int r = 0; r < 10; ++r)
+                    form->Board.at(c).at(r) = NewEmptyCell();
+            state.ResumeTiming();
+        }
+        form->FormDragDrop(form.operator->(), form->Image1, 97 + 50 * column + 25, 3 + 50 * row + 25);
+    }
+}
+BENCHMARK(BM_AcceptedDrop);
+
+// A drop that covers a laid piece: 100 points off, so the status line gets
+// a new text as well.
+static void BM_CoveringDrop(benchmark::State& state)
 {
     TBenchForm form;
     form.PrepareFlow();
@@ -63,7 +87,7 @@ static void BM_AcceptedDrop(benchmark::State& state)
     for (auto _ : state)
         form->FormDragDrop(form.operator->(), form->Image1, at.x(), at.y());
 }
-BENCHMARK(BM_AcceptedDrop);
+BENCHMARK(BM_CoveringDrop);
 
 static void BM_WaterStep(benchmark::State& state)
 {

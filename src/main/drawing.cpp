@@ -103,8 +103,11 @@ void TMainForm::DrawStatusLine()
     const int y0 = ClientArea.Height() - 19;
     const TRect band = Rect(Layout::BoardLeft, y0, Layout::BoardLeft + 700, y0 + 20);
     const QString text = StatusText();
-    if (!StatusBand || StatusBand->Scale() != BackBitmap->Scale() || text != StatusBandText) {
+    if (!StatusBand || StatusBand->Scale() != BackBitmap->Scale()) {
         StatusBand = std::make_unique<TBitmap>(band.Width(), band.Height(), BackBitmap->Scale());
+        StatusBandText.clear();
+    }
+    if (text != StatusBandText) {
         TCanvas& canvas = StatusBand->Canvas();
         canvas.Brush.Style = TBrushStyle::bsSolid;
         canvas.Brush.Color = Layout::BackdropColor;
