@@ -34,10 +34,11 @@ private:
     std::vector<Run> Runs;
 
     // Seconds per iteration: wall time for the benchmarks measured on the
-    // wall clock, processor time for the others.
+    // wall clock or timed by hand, processor time for the others.
     static double Seconds(const Run& run)
     {
-        const bool wall = run.benchmark_name().find("/real_time") != std::string::npos;
+        const std::string name = run.benchmark_name();
+        const bool wall = name.find("/real_time") != std::string::npos || name.find("/manual_time") != std::string::npos;
         const double total = wall ? run.real_accumulated_time : run.cpu_accumulated_time;
         return run.iterations > 0 ? total / double(run.iterations) : 0.0;
     }
