@@ -52,7 +52,7 @@ const char* const RulesLines[] = {
     "je uwzględnić przy planowaniu budowy rurociągu.",
     "",
     "W pojemniku z elementami mogą pojawiać się elementy typu \"krzyż\". Woda zawsze ",
-    "przepływa prosto przez taki element. Możliwe jest więc dwukrotne przeprowadzenie",
+    "przepływa prosto przez taki element. Możliwe jest więc dwukrotne przeprowadzenie ",
     "strumienia wody przez krzyż - powoduje to uzyskanie 500 punktowej premii.",
     "",
     "W zależności od wybranego poziomu trudności zmienia się czas, po jakim zaczyna",
