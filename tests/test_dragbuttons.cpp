@@ -8,7 +8,36 @@
 
 #include <functional>
 
-using DragButtons = FormFixture;
+// A running game with the head piece held over cell (3, 3) of an empty
+// board, and what a given-up drag must leave behind.
+class DragButtons : public FormFixture {
+public:
+    QImage Back;
+    const TGridElement* Head = nullptr;
+
+    void HoldHeadOverTheBoard()
+    {
+        Key(Qt::Key_F2);
+        ClearBoard();
+        Form->RedrawAll();
+        Back = BackImage();
+        Head = Form->Queue[0].get();
+        Press(Handle());
+        Move(CellCentre(3, 3));
+        ASSERT_TRUE(Form->DragHover);
+    }
+
+    void ExpectGivenUp()
+    {
+        EXPECT_FALSE(Form->Dragging());
+        EXPECT_FALSE(Form->DragHover);
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        EXPECT_EQ(Form->Queue[0].get(), Head);
+        EXPECT_TRUE(Cell(3, 3).GetBare());
+        EXPECT_EQ(ShownImage(), Back);
+        EXPECT_TRUE(Messages.empty());
+    }
+};
 
 namespace {
 
@@ -113,27 +142,14 @@ TEST_F(DragButtons, ReleaseAfterASideWindowWhileTheRightButtonIsHeld)
 // piece has the pointer, so it hears of the release and is given up there.
 TEST_F(DragButtons, ReleaseOverAnotherWindowGivesThePieceUp)
 {
-    Key(Qt::Key_F2);
-    ClearBoard();
-    Form->RedrawAll();
-    const QImage back = BackImage();
-    const TGridElement* head = Form->Queue[0].get();
-    Press(Handle());
-    Move(CellCentre(3, 3));
-    ASSERT_TRUE(Form->DragHover);
+    HoldHeadOverTheBoard();
 
     QWidget other;
     other.setGeometry(Form->geometry().translated(Form->width() + 50, 0));
     other.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
     QTest::mouseRelease(&other, Qt::LeftButton, {}, QPoint(50, 50));
-    EXPECT_FALSE(Form->Dragging());
-    EXPECT_FALSE(Form->DragHover);
-    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
-    EXPECT_EQ(Form->Queue[0].get(), head);
-    EXPECT_TRUE(Cell(3, 3).GetBare());
-    EXPECT_EQ(ShownImage(), back);
-    EXPECT_TRUE(Messages.empty());
+    ExpectGivenUp();
 }
 
 // The left button released where the game never saw it (in another
@@ -141,28 +157,15 @@ TEST_F(DragButtons, ReleaseOverAnotherWindowGivesThePieceUp)
 // and the piece is given up, not laid.
 TEST_F(DragButtons, ReleaseTheGameNeverSawGivesThePieceUp)
 {
-    Key(Qt::Key_F2);
-    ClearBoard();
-    Form->RedrawAll();
-    const QImage back = BackImage();
-    const TGridElement* head = Form->Queue[0].get();
-    Press(Handle());
-    Move(CellCentre(3, 3));
-    ASSERT_TRUE(Form->DragHover);
+    HoldHeadOverTheBoard();
 
     QWindow* window = Form->windowHandle();
     const QPoint at = Form->Client->mapTo(Form.get(), CellCentre(4, 3));
     qt_handleMouseEvent(window, at, window->mapToGlobal(at), Qt::NoButton, Qt::NoButton, QEvent::MouseMove,
                         Qt::NoModifier, ++QTest::lastMouseTimestamp);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(Form->Dragging());
-    EXPECT_FALSE(Form->DragHover);
-    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
-    EXPECT_EQ(Form->Queue[0].get(), head);
-    EXPECT_TRUE(Cell(3, 3).GetBare());
+    ExpectGivenUp();
     EXPECT_TRUE(Cell(4, 3).GetBare());
-    EXPECT_EQ(ShownImage(), back);
-    EXPECT_TRUE(Messages.empty());
 
     // The test's own record of the button goes up too.
     Release(QPoint(40, 100));
