@@ -13,9 +13,9 @@ void TMainForm::PutElement(std::unique_ptr<TGridElement> element, unsigned colum
     }
     cell = std::move(element);
 
-    if (!Ready || !cell)
+    if (!Ready)
         return;
     const TRect rect = CellRect(int(column), int(row));
     BackCanvas->CopyRect(rect, Backdrop->Canvas(), rect);
-    BackCanvas->StretchDraw(rect, *cell->GetImage());
+    DrawCell(int(column), int(row));
 }

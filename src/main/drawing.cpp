@@ -63,9 +63,18 @@ void TMainForm::RedrawAll()
     DrawQueue();
     for (int row = 0; row < Layout::Rows; ++row)
         for (int column = 0; column < Layout::Columns; ++column)
-            if (const TGridElement* cell = Board.at(column).at(row).get())
-                BackCanvas->StretchDraw(CellRect(column, row), *cell->GetImage());
+            DrawCell(column, row);
     PresentFrame();
+}
+
+// Draws the cell's current picture into the back buffer over what is there;
+// the picture's key colour lets that show through.
+void TMainForm::DrawCell(int column, int row)
+{
+    if (!Ready)
+        return;
+    if (const TGridElement* cell = Board.at(column).at(row).get())
+        BackCanvas->StretchDraw(CellRect(column, row), *cell->GetImage());
 }
 
 void TMainForm::PresentFrame()

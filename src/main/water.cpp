@@ -5,12 +5,6 @@
 
 #include <QTimer>
 
-void TMainForm::DrawCell(int column, int row)
-{
-    if (Ready)
-        BackCanvas->StretchDraw(CellRect(column, row), *Board.at(column).at(row)->GetImage());
-}
-
 void TMainForm::Timer1Timer(QObject*)
 {
     if (GameState != 1)
