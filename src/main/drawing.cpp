@@ -87,6 +87,8 @@ void TMainForm::PresentFrame()
     } else {
         WindowFrame->Canvas().CopyRect(ClientArea, *BackCanvas, ClientArea);
         Client->update();
+        if (FramePresented)
+            FramePresented();
     }
 }
 
@@ -146,6 +148,8 @@ void TMainForm::DrawDragPreview(int x, int y)
     frame.FillRect(square);
     frame.StretchDraw(square, *Queue.at(0)->GetImage());
     Client->update();
+    if (FramePresented)
+        FramePresented();
 }
 
 // Runs inside the client view's paint event: an exposed window repaints the

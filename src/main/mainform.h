@@ -11,6 +11,7 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -135,6 +136,9 @@ public:
     void DrawStatusLine();
     void DrawDragPreview(int x, int y);
     QString StatusText() const;
+
+    // Called after every frame the window is given to show.
+    std::function<void()> FramePresented;
 
     // The drag of the head piece, driven by the handle's mouse events.
     bool Dragging() const { return DragActive; }
