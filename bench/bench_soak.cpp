@@ -3,9 +3,7 @@
 // flat: what one game takes, the next one gives back.
 #include "frame.h"
 
-#include "gridelement/gridelement.h"
 #include "main/widgets.h"
-#include "platform/random.h"
 
 #include <QTimer>
 
@@ -32,20 +30,20 @@ double ResidentMiB()
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// One game: a new board, pieces laid on random cells (some covering others),
-// the countdown cut short and the water ticked until the game ends.
-int PlayOneGame(TMainForm& form)
+// One game: a new board, pieces laid on random cells (some covering others)
+// and the water ticked, countdown and all, until the game ends.  The cells
+// come from a generator of the soak's own.
+int PlayOneGame(TBenchForm& form, TRandomGenerator& choices)
 {
-    form.Nowagra1Click(nullptr);
-    const int pieces = 10 + Rand() % 30;
+    form->Nowagra1Click(nullptr);
+    const int pieces = 10 + choices.Next() % 30;
     for (int i = 0; i < pieces; ++i) {
-        const int x = 97 + Rand() % 700, y = 3 + Rand() % 500;
-        form.FormDragDrop(&form, form.Image1, x, y);
+        const int x = 97 + choices.Next() % 700, y = 3 + choices.Next() % 500;
+        form->FormDragDrop(form.operator->(), &form.Seam().Handle(), x, y);
     }
-    form.StartDelay = 0.0;
     int ticks = 0;
-    while (form.GameState == 1 && ticks < 100000) {
-        form.Timer1Timer(form.Timer1);
+    while (form->GameState() == TGameState::Running && ticks < 100000) {
+        form->Timer1Timer(nullptr);
         ++ticks;
     }
     return ticks;
@@ -58,12 +56,13 @@ static void BM_Soak1000Games(benchmark::State& state)
     constexpr int Games = 1000, Every = 100;
     for (auto _ : state) {
         TBenchForm form;
-        Randomize(20261216);
+        form.Seam().Timer().blockSignals(true);
+        TRandomGenerator choices(20261216);
         double samples[Games / Every + 1] = {};
         std::int64_t ticks = 0;
         for (int game = 1; game <= Games; ++game) {
-            ticks += PlayOneGame(*form);
-            if (form->GameState != 0) {
+            ticks += PlayOneGame(form, choices);
+            if (form->GameState() != TGameState::NoGame) {
                 state.SkipWithError("a game did not end");
                 return;
             }

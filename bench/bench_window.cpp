@@ -2,8 +2,9 @@
 // water.
 #include "frame.h"
 
-#include "gridelement/gridelement.h"
 #include "main/widgets.h"
+
+#include <QTest>
 
 #include <spawn.h>
 #include <time.h>
@@ -24,17 +25,24 @@ static void BM_PresentFrame(benchmark::State& state)
 }
 BENCHMARK(BM_PresentFrame);
 
+// The head piece held over the board and moved a pixel at a time.
 static void BM_DrawDragPreview(benchmark::State& state)
 {
     TBenchForm form;
     form->Nowagra1Click(nullptr);
-    form->DragHover = true;
+    QWidget* client = &form.Seam().Client();
+    QTest::mousePress(client, Qt::LeftButton, {}, QPoint(47, 253));
+    QTest::mouseMove(client, QPoint(120, 200));
+    if (!form.Seam().DragHover()) {
+        state.SkipWithError("no piece hovers");
+        return;
+    }
     int x = 120;
     for (auto _ : state) {
         form->DrawDragPreview(x, 200);
         x = x == 700 ? 120 : x + 1;
     }
-    form->DragHover = false;
+    QTest::mouseRelease(client, Qt::LeftButton, {}, QPoint(50, 400));
 }
 BENCHMARK(BM_DrawDragPreview);
 
@@ -67,12 +75,10 @@ static void BM_AcceptedDrop(benchmark::State& state)
         if (++cell == 100) {
             state.PauseTiming();
             cell = 0;
-            for (int c = 4; c < 14; ++c)
-                for (int r = 0; r < 10; ++r)
-                    form->Board.at(c).at(r) = NewEmptyCell();
+            form.PrepareFlow();
             state.ResumeTiming();
         }
-        form->FormDragDrop(form.operator->(), form->Image1, 97 + 50 * column + 25, 3 + 50 * row + 25);
+        form->FormDragDrop(form.operator->(), &form.Seam().Handle(), 97 + 50 * column + 25, 3 + 50 * row + 25);
     }
 }
 BENCHMARK(BM_AcceptedDrop);
@@ -85,26 +91,28 @@ static void BM_CoveringDrop(benchmark::State& state)
     form.PrepareFlow();
     const QPoint at(97 + 50 * 8 + 25, 3 + 50 * 6 + 25);
     for (auto _ : state)
-        form->FormDragDrop(form.operator->(), form->Image1, at.x(), at.y());
+        form->FormDragDrop(form.operator->(), &form.Seam().Handle(), at.x(), at.y());
 }
 BENCHMARK(BM_CoveringDrop);
 
+// One step of the water inside a pipe: a line of it filled, the cell drawn
+// and the frame presented.
 static void BM_WaterStep(benchmark::State& state)
 {
     TBenchForm form;
-    form.PrepareFlow();
-    form->Board.at(3).at(4) = std::make_unique<TGridElement>(QStringLiteral("ELEMENT_LEFT_RIGHT"));
-    form->RedrawAll();
-    for (int i = 0; i < 9; ++i)
-        form->Timer1Timer(nullptr);  // fill the source, enter the pipe
-    TGridElement& pipe = *form->Board.at(3).at(4);
+    constexpr int Pipes = 10;
+    int ticks = 0;
     for (auto _ : state) {
-        if (pipe.IsFull()) {
+        if (ticks == 0) {
             state.PauseTiming();
-            pipe.FillPos = 0;
+            form.PrepareFlow(Pipes);
+            for (int i = 0; i < 9; ++i)
+                form->Timer1Timer(nullptr);  // fill the source, enter the first pipe
+            ticks = Pipes * 50 - 1;  // the lines left before the water leaves the last pipe
             state.ResumeTiming();
         }
         form->Timer1Timer(nullptr);
+        --ticks;
     }
 }
 BENCHMARK(BM_WaterStep);

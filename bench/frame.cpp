@@ -1,7 +1,5 @@
 #include "frame.h"
 
-#include "gridelement/gridelement.h"
-#include "platform/random.h"
 
 #include <QTest>
 
@@ -12,27 +10,26 @@
 
 TBenchForm::TBenchForm()
     : Sink([](TMessageKind, const QString&) {})
-    , Form(std::make_unique<TMainForm>())
+    , Form(std::make_unique<TMainForm>(Random))
+    , FormSeam(std::make_unique<TMainFormSeam>(*Form))
 {
-    Randomize(20261216);
     Form->show();
     (void)QTest::qWaitForWindowExposed(Form.get());
 }
 
 TBenchForm::~TBenchForm() = default;
 
-void TBenchForm::PrepareFlow()
+void TBenchForm::PrepareFlow(int pipes)
 {
-    Form->Nowagra1Click(nullptr);
-    for (auto& column : Form->Board)
-        for (auto& cell : column)
-            cell = NewEmptyCell();
-    Form->Board.at(2).at(4) = std::make_unique<TGridElement>(QStringLiteral("START_RIGHT"));
-    Form->WaterCol = 2;
-    Form->WaterRow = 4;
-    Form->WaterDir = DirRight;
-    Form->StartDelay = 0.0;
-    Form->RedrawAll();
+    // The water moves by the benchmark's own ticks only.
+    FormSeam->Timer().blockSignals(true);
+    TBoard board;
+    board.Replace({2, 4}, std::make_unique<TGridElement>("START_RIGHT"));
+    for (int i = 0; i < pipes; ++i)
+        board.Replace({3 + i, 4}, std::make_unique<TGridElement>("ELEMENT_LEFT_RIGHT"));
+    FormSeam->StartOn(TLevel::Beginner, std::move(board));
+    while (Form->StartDelay() > 0.0)
+        Form->Timer1Timer(nullptr);
 }
 
 // The yardstick every frame operation is measured against.

@@ -27,9 +27,7 @@ target_link_libraries(kranolit_picgen PRIVATE Qt6::Gui Qt6::Svg)
 
 set(KRANOLIT_PICTURE_FILES)
 foreach(name IN LISTS KRANOLIT_PICTURE_NAMES)
-    set(file ${KRANOLIT_PICTURE_DIR}/${name}.dib)
-    list(APPEND KRANOLIT_PICTURE_FILES ${file})
-    set_source_files_properties(${file} PROPERTIES GENERATED TRUE QT_RESOURCE_ALIAS ${name})
+    list(APPEND KRANOLIT_PICTURE_FILES ${KRANOLIT_PICTURE_DIR}/${name}.dib)
 endforeach()
 set(KRANOLIT_ICON_FILES)
 foreach(size IN LISTS KRANOLIT_ICON_SIZES)
@@ -47,7 +45,14 @@ add_custom_command(
     VERBATIM)
 add_custom_target(kranolit_pictures DEPENDS ${KRANOLIT_PICTURE_FILES} ${KRANOLIT_ICON_FILES})
 
+# Source file properties belong to the directory that sets them, so they
+# are set here, in the directory of the target that embeds the pictures.
 function(kranolit_add_pictures target)
+    foreach(name IN LISTS KRANOLIT_PICTURE_NAMES)
+        set_source_files_properties(${KRANOLIT_PICTURE_DIR}/${name}.dib PROPERTIES
+            GENERATED TRUE QT_RESOURCE_ALIAS ${name})
+    endforeach()
+    set_source_files_properties(${KRANOLIT_ICON_FILES} PROPERTIES GENERATED TRUE)
     add_dependencies(${target} kranolit_pictures)
     qt_add_resources(${target} kranolit_pictures
         PREFIX /pictures

@@ -17,22 +17,20 @@ public:
 
     void HoldHeadOverTheBoard()
     {
-        Key(Qt::Key_F2);
-        ClearBoard();
-        Form->RedrawAll();
+        StartOn({});
         Back = BackImage();
-        Head = Form->Queue[0].get();
+        Head = &Form->Queue().At(0);
         Press(Handle());
         Move(CellCentre(3, 3));
-        ASSERT_TRUE(Form->DragHover);
+        ASSERT_TRUE(Seam->DragHover());
     }
 
     void ExpectGivenUp()
     {
         EXPECT_FALSE(Form->Dragging());
-        EXPECT_FALSE(Form->DragHover);
+        EXPECT_FALSE(Seam->DragHover());
         EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
-        EXPECT_EQ(Form->Queue[0].get(), Head);
+        EXPECT_EQ(&Form->Queue().At(0), Head);
         EXPECT_TRUE(Cell(3, 3).GetBare());
         EXPECT_EQ(ShownImage(), Back);
         EXPECT_TRUE(Messages.empty());
@@ -73,11 +71,11 @@ TEST_F(DragButtons, LeftPressAwayFromTheHandleWhileTheRightIsHeldOnIt)
     Press(board);
     EXPECT_FALSE(Form->Dragging());
     Move(CellCentre(6, 6));
-    EXPECT_FALSE(Form->DragHover);
-    const TGridElement* head = Form->Queue[0].get();
+    EXPECT_FALSE(Seam->DragHover());
+    const TGridElement* head = &Form->Queue().At(0);
     Release(CellCentre(6, 6));
     Release(CellCentre(6, 6), Qt::RightButton);
-    EXPECT_EQ(Form->Queue[0].get(), head);
+    EXPECT_EQ(&Form->Queue().At(0), head);
     EXPECT_TRUE(Cell(6, 6).GetBare());
 
     // A left press on the handle itself still picks it up.
@@ -107,26 +105,24 @@ TEST_F(DragButtons, ReleaseAfterASideWindowWhileTheRightButtonIsHeld)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        Key(Qt::Key_F2);
-        ClearBoard();
-        Form->RedrawAll();
+        StartOn({});
         Press(QPoint(300, 510), Qt::RightButton);
-        OpenAndClose([this] { Form->Oprogramie1->trigger(); });
-        ASSERT_EQ(Form->GameState, 2);
+        OpenAndClose([this] { Item(QStringLiteral("O programie..."))->trigger(); });
+        ASSERT_EQ(Form->GameState(), TGameState::Paused);
         Form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
         Key(Qt::Key_F3);
-        ASSERT_EQ(Form->GameState, 1);
+        ASSERT_EQ(Form->GameState(), TGameState::Running);
 
-        const TGridElement* head = Form->Queue[0].get();
+        const TGridElement* head = &Form->Queue().At(0);
         Press(Handle());
         ASSERT_TRUE(Form->Dragging());
         Move(c.Release);
         Release(c.Release);
         EXPECT_FALSE(Form->Dragging());
-        EXPECT_FALSE(Form->DragHover);
+        EXPECT_FALSE(Seam->DragHover());
         EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
-        EXPECT_EQ(Form->Board.at(7).at(2).get() == head, c.Laid);
+        EXPECT_EQ(&Cell(7, 2) == head, c.Laid);
         Release(c.Release, Qt::RightButton);
         EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
         // The handle takes the next drag as usual.
@@ -160,7 +156,7 @@ TEST_F(DragButtons, ReleaseTheGameNeverSawGivesThePieceUp)
     HoldHeadOverTheBoard();
 
     QWindow* window = Form->windowHandle();
-    const QPoint at = Form->Client->mapTo(Form.get(), CellCentre(4, 3));
+    const QPoint at = Client()->mapTo(Form.get(), CellCentre(4, 3));
     qt_handleMouseEvent(window, at, window->mapToGlobal(at), Qt::NoButton, Qt::NoButton, QEvent::MouseMove,
                         Qt::NoModifier, ++QTest::lastMouseTimestamp);
     QCoreApplication::processEvents();

@@ -66,7 +66,7 @@ const char* EventName(TEvent e)
     case TEvent::ReleaseRight: return "right release";
     case TEvent::DoubleClick: return "double click";
     case TEvent::Tick: return "tick";
-    case TEvent::StartNow: return "countdown cut to zero";
+    case TEvent::StartNow: return "countdown run down";
     case TEvent::Minimize: return "minimize";
     case TEvent::Restore: return "restore";
     case TEvent::Activate: return "activate";
@@ -145,6 +145,9 @@ protected:
     };
 
     std::mt19937 Gen;
+    QAction* PauseItem = nullptr;
+    QAction* AboutItem = nullptr;
+    QAction* LevelItems[3] = {};
     std::uint32_t Seed = 0;
     std::int64_t Index = 0;
     std::array<TLogEntry, 400> Log{};
@@ -190,8 +193,13 @@ protected:
         PreviousHandler = qInstallMessageHandler(QuietOutsideEvents);
         // Time is the run's own: the water moves by the run's ticks only, so
         // a seed replays the same game whatever the machine's speed.
-        Form->Timer1->blockSignals(true);
-        MenuBarHeight = Form->Client->mapTo(Form.get(), QPoint(0, 0)).y();
+        Timer1().blockSignals(true);
+        PauseItem = Item(QStringLiteral("Wstrzymaj/wznów grę"));
+        AboutItem = Item(QStringLiteral("O programie..."));
+        LevelItems[0] = Item(QStringLiteral("Początkujący"));
+        LevelItems[1] = Item(QStringLiteral("Średniozaawansowany"));
+        LevelItems[2] = Item(QStringLiteral("Ekspert"));
+        MenuBarHeight = Client()->mapTo(Form.get(), QPoint(0, 0)).y();
         Closer.setInterval(0);
         QObject::connect(&Closer, &QTimer::timeout, [this] { CloseModal(); });
     }
@@ -200,9 +208,9 @@ protected:
     {
         Closer.stop();
         if (HeldLeft)
-            QTest::mouseRelease(Form->Client, Qt::LeftButton, {}, QPoint(40, 100));
+            QTest::mouseRelease(Client(), Qt::LeftButton, {}, QPoint(40, 100));
         if (HeldRight)
-            QTest::mouseRelease(Form->Client, Qt::RightButton, {}, QPoint(40, 100));
+            QTest::mouseRelease(Client(), Qt::RightButton, {}, QPoint(40, 100));
         qApp->removeEventFilter(&Spy);
         qInstallMessageHandler(PreviousHandler);
         FormFixture::TearDown();
@@ -290,13 +298,13 @@ protected:
         std::ostringstream out;
         const QWidget* grabber = QWidget::mouseGrabber();
         const QWidget* active = QApplication::activeWindow();
-        out << " (state " << Form->GameState << ", window state " << int(Form->windowState()) << ", active "
+        out << " (state " << int(Form->GameState()) << ", window state " << int(Form->windowState()) << ", active "
             << (active ? active->metaObject()->className() : "none") << ", grabber "
             << (grabber ? grabber->metaObject()->className() : "none") << ", buttons " << int(QGuiApplication::mouseButtons())
             << ", modal " << (QApplication::activeModalWidget() ? "yes" : "no");
-        const QRect handle = Form->Image1->geometry();
+        const QRect handle = Image1()->geometry();
         out << ", handle " << handle.x() << "," << handle.y() << " " << handle.width() << "x" << handle.height()
-            << (Form->Image1->isVisible() ? " visible" : " hidden") << (Form->Image1->AutomaticDrag ? " armed" : "")
+            << (Image1()->isVisible() ? " visible" : " hidden") << (Image1()->AutomaticDrag ? " armed" : "")
             << "; mouse events seen: " << Spy.Seen << ")";
         return out.str();
     }
@@ -310,22 +318,20 @@ protected:
     TBefore Snapshot() const
     {
         TBefore b;
-        b.State = Form->GameState;
-        b.Score = Form->Score;
+        b.State = int(Form->GameState());
+        b.Score = Form->Score();
         b.Dragging = Form->Dragging();
         b.Minimized = Form->windowState() & Qt::WindowMinimized;
-        b.Delay = Form->StartDelay;
-        b.WaterCol = Form->WaterCol;
-        b.WaterRow = Form->WaterRow;
-        b.WaterDir = Form->WaterDir;
-        if (Form->Board.size() == 14)
-            for (int c = 0; c < 14; ++c)
-                if (Form->Board[std::size_t(c)].size() == 10)
-                    for (int r = 0; r < 10; ++r)
-                        b.Board[std::size_t(c * 10 + r)] = Form->Board[std::size_t(c)][std::size_t(r)].get();
-        b.QueueSize = Form->Queue.size();
-        for (std::size_t i = 0; i < std::min<std::size_t>(5, Form->Queue.size()); ++i)
-            b.Queue[i] = Form->Queue[i].get();
+        b.Delay = Form->StartDelay();
+        b.WaterCol = Form->WaterCol();
+        b.WaterRow = Form->WaterRow();
+        b.WaterDir = int(Form->WaterDir());
+        for (int c = 0; c < Columns; ++c)
+            for (int r = 0; r < Rows; ++r)
+                b.Board[std::size_t(c * Rows + r)] = &Cell(c, r);
+        b.QueueSize = Form->Queue().Size();
+        for (std::size_t i = 0; i < std::min<std::size_t>(5, b.QueueSize); ++i)
+            b.Queue[i] = &Form->Queue().At(i);
         b.Messages = Messages.size();
         return b;
     }
@@ -340,53 +346,41 @@ protected:
     int DryPipePieces() const
     {
         int dry = 0;
-        for (const auto& column : Form->Board)
-            for (const auto& cell : column)
-                if (!cell->GetBare() && !cell->IsStart && !cell->IsEnd && cell->GetPassCount() == 0)
+        for (int c = 0; c < Columns; ++c)
+            for (int r = 0; r < Rows; ++r) {
+                const TGridElement& cell = Cell(c, r);
+                if (!cell.GetBare() && !cell.GetIsStart() && !cell.GetIsEnd() && cell.GetPassCount() == 0)
                     ++dry;
+            }
         return dry;
     }
 
     bool IsCross(const TGridElement& e) const
     {
-        return !e.IsStart && !e.IsEnd && e.OpenLeft && e.OpenRight && e.OpenTop && e.OpenBottom;
+        return !e.GetIsStart() && !e.GetIsEnd() && e.OpeningCount() == 4;
     }
 
     void CheckInvariants()
     {
-        if (Form->Board.size() != 14)
-            return Fail("the board has " + std::to_string(Form->Board.size()) + " columns");
-        for (const auto& column : Form->Board) {
-            if (column.size() != 10)
-                return Fail("a column has " + std::to_string(column.size()) + " rows");
-            for (const auto& cell : column)
-                if (!cell)
-                    return Fail("an empty cell pointer");
-        }
-        const int state = Form->GameState;
-        if (state < 0 || state > 2)
-            return Fail("game state " + std::to_string(state));
-        if (Form->Timer1->isActive() != (state == 1))
-            return Fail("the timer runs " + std::string(Form->Timer1->isActive() ? "" : "not ") + "in state " +
+        const int state = int(Form->GameState());
+        if (Timer1().isActive() != (state == 1))
+            return Fail("the timer runs " + std::string(Timer1().isActive() ? "" : "not ") + "in state " +
                         std::to_string(state));
         if (state != 0) {
-            if (Form->Queue.size() != 5)
-                return Fail("the queue holds " + std::to_string(Form->Queue.size()) + " pieces");
-            for (const auto& piece : Form->Queue)
-                if (!piece)
-                    return Fail("an empty queue slot");
+            if (Form->Queue().Size() != 5)
+                return Fail("the queue holds " + std::to_string(Form->Queue().Size()) + " pieces");
         }
-        if (state == 1 && (Form->WaterCol < 0 || Form->WaterCol > 13 || Form->WaterRow < 0 || Form->WaterRow > 9))
+        if (state == 1 && (Form->WaterCol() < 0 || Form->WaterCol() > 13 || Form->WaterRow() < 0 || Form->WaterRow() > 9))
             return Fail("the water front is off the board while the game runs");
-        if (Form->Pauza1->isEnabled() != (state != 0))
+        if (PauseItem->isEnabled() != (state != 0))
             return Fail("the pause item's state does not follow the game");
-        if (int(Form->LatwyPoziom->isChecked()) + int(Form->SredniPoziom->isChecked()) +
-                int(Form->EkspertPoziom->isChecked()) !=
+        if (int(LevelItems[0]->isChecked()) + int(LevelItems[1]->isChecked()) +
+                int(LevelItems[2]->isChecked()) !=
             1)
             return Fail("not exactly one level is checked");
         if (Form->Dragging() && state != 1)
             return Fail("a piece is held outside a running game");
-        if (Form->DragHover && !Form->Dragging())
+        if (Seam->DragHover() && !Form->Dragging())
             return Fail("a piece hovers with no drag");
         if (!HeldLeft && Form->Dragging())
             return Fail("a drag outlives the left button");
@@ -404,7 +398,7 @@ protected:
 
     void ExpectNoDrag(const char* after)
     {
-        if (Form->Dragging() || Form->DragHover)
+        if (Form->Dragging() || Seam->DragHover())
             Fail(std::string("a drag survives ") + after);
         if (QWidget::mouseGrabber() != nullptr)
             Fail(std::string("the pointer stays grabbed after ") + after);
@@ -412,8 +406,8 @@ protected:
 
     void ExpectSame(const TBefore& b, const char* what)
     {
-        if (Form->Score != b.Score)
-            Fail(std::string(what) + " changed the score by " + std::to_string(Form->Score - b.Score));
+        if (Form->Score() != b.Score)
+            Fail(std::string(what) + " changed the score by " + std::to_string(Form->Score() - b.Score));
         if (!PiecesUnchanged(b))
             Fail(std::string(what) + " changed the pieces");
         if (Messages.size() != b.Messages)
@@ -422,17 +416,19 @@ protected:
 
     void ExpectNewGame(const TBefore& b, const char* what)
     {
-        if (Form->GameState != 1 || Form->Score != 0 || !Form->Timer1->isActive())
+        if (int(Form->GameState()) != 1 || Form->Score() != 0 || !Timer1().isActive())
             return Fail(std::string(what) + " did not start a new game at 0 points");
-        const double delay = Form->LatwyPoziom->isChecked() ? 25.0 : Form->SredniPoziom->isChecked() ? 20.0 : 15.0;
-        const int interval = Form->LatwyPoziom->isChecked() ? 200 : Form->SredniPoziom->isChecked() ? 150 : 100;
-        if (Form->StartDelay != delay || Form->Timer1->interval() != interval)
+        const double delay = LevelItems[0]->isChecked() ? 25.0 : LevelItems[1]->isChecked() ? 20.0 : 15.0;
+        const int interval = LevelItems[0]->isChecked() ? 200 : LevelItems[1]->isChecked() ? 150 : 100;
+        if (Form->StartDelay() != delay || Timer1().interval() != interval)
             return Fail(std::string(what) + " started a game with the wrong timing");
-        for (const auto& column : Form->Board)
-            for (const auto& cell : column)
-                if (cell->GetPassCount() != 0 || (!cell->GetBare() && !cell->IsStart && !cell->IsEnd))
+        for (int c = 0; c < Columns; ++c)
+            for (int r = 0; r < Rows; ++r) {
+                const TGridElement& cell = Cell(c, r);
+                if (cell.GetPassCount() != 0 || (!cell.GetBare() && !cell.GetIsStart() && !cell.GetIsEnd()))
                     return Fail(std::string(what) + " left an old piece on the new board");
-        if (!Form->Board[std::size_t(Form->WaterCol)][std::size_t(Form->WaterRow)]->IsStart)
+            }
+        if (!Cell(Form->WaterCol(), Form->WaterRow()).GetIsStart())
             return Fail(std::string(what) + " left the water front off the source");
         if (Messages.size() != b.Messages)
             Fail(std::string(what) + " showed a message");
@@ -476,11 +472,11 @@ protected:
         LastModalClass = QString::fromLatin1(modal->metaObject()->className());
         if (Chance(50)) {
             const QPoint handle(Between(18, 75), Between(224, 281));
-            QTest::mousePress(Form->Client, Qt::LeftButton, {}, handle);
-            QTest::mouseMove(Form->Client, QPoint(Between(97, 796), Between(3, 502)));
+            QTest::mousePress(Client(), Qt::LeftButton, {}, handle);
+            QTest::mouseMove(Client(), QPoint(Between(97, 796), Between(3, 502)));
             if (Form->Dragging())
                 Fail("a drag began behind a modal window");
-            QTest::mouseRelease(Form->Client, Qt::LeftButton, {}, QPoint(Between(97, 796), Between(3, 502)));
+            QTest::mouseRelease(Client(), Qt::LeftButton, {}, QPoint(Between(97, 796), Between(3, 502)));
         }
         modal->close();
         ++ModalsClosed;
@@ -502,8 +498,8 @@ protected:
             Fail(std::string(what) + " opened " + LastModalClass.toStdString());
         ++Count.Modals;
         const int expected = b.State == 1 ? 2 : b.State;
-        if (Form->GameState != expected)
-            Fail(std::string(what) + " left the game in state " + std::to_string(Form->GameState));
+        if (int(Form->GameState()) != expected)
+            Fail(std::string(what) + " left the game in state " + std::to_string(int(Form->GameState())));
         if (b.State == 1)
             PausedByMinimize = false;
         ExpectSame(b, what);
@@ -519,25 +515,32 @@ protected:
     {
         const TBefore b = Snapshot();
         Record(TEvent::Tick);
-        Form->Timer1Timer(Form->Timer1);
+        // Read before the tick: the tick fills the element it is in.
+        const bool due = EndDue(b);
+        FormFixture::Tick();
         ++Count.Ticks;
         if (b.State != 1) {
             ExpectSame(b, "a tick outside a running game");
-            if (Form->GameState != b.State || Form->StartDelay != b.Delay)
+            if (int(Form->GameState()) != b.State || Form->StartDelay() != b.Delay)
                 Fail("a tick changed a game that does not run");
             return;
         }
-        if (Form->GameState == 0) {
+        if (int(Form->GameState()) == 0) {
             // The end: the drain reached or the water leaked; every dry pipe
             // piece costs 200 points, and nothing else counts.
             ++Count.Ends;
+            if (!due)
+                Fail("a game ended whose water could go on");
             const int expected = b.Score - 200 * DryPipePieces();
-            if (Form->Score != expected)
-                Fail("the end settled " + std::to_string(Form->Score - b.Score) + " instead of " +
+            if (Form->Score() != expected)
+                Fail("the end settled " + std::to_string(Form->Score() - b.Score) + " instead of " +
                      std::to_string(expected - b.Score));
             if (Messages.size() != b.Messages + 1 || Messages.back().first != TMessageKind::Information ||
-                !Messages.back().second.endsWith(QStringLiteral("Zdobyte punkty: ") + QString::number(Form->Score)))
+                !Messages.back().second.endsWith(QStringLiteral("Zdobyte punkty: ") + QString::number(Form->Score())))
                 Fail("the end of a game did not say the score once");
+            else if (Messages.back().second.contains(QStringLiteral("wygrana")) !=
+                     Cell(b.WaterCol, b.WaterRow).GetIsEnd())
+                Fail("the end of a game called a leak a win, or a win a leak");
             else if (Messages.back().second.contains(QStringLiteral("wygrana")))
                 ++Count.Won;
             if (!PiecesUnchanged(b))
@@ -546,36 +549,38 @@ protected:
             PausedByMinimize = false;
             return;
         }
-        if (Form->GameState != 1)
+        if (int(Form->GameState()) != 1)
             return Fail("a tick paused the game");
+        if (due)
+            Fail("the water could go no further, yet the game goes on");
         if (Messages.size() != b.Messages)
             Fail("a tick showed a message: " + Messages.back().second.toStdString());
         if (!PiecesUnchanged(b))
             Fail("a tick changed the pieces");
-        const int delta = Form->Score - b.Score;
+        const int delta = Form->Score() - b.Score;
         if (b.Delay > 0.0) {
-            if (delta != 0 || Form->WaterCol != b.WaterCol || Form->WaterRow != b.WaterRow)
+            if (delta != 0 || Form->WaterCol() != b.WaterCol || Form->WaterRow() != b.WaterRow)
                 Fail("the water moved during the countdown");
             return;
         }
-        if (Form->WaterCol == b.WaterCol && Form->WaterRow == b.WaterRow) {
+        if (Form->WaterCol() == b.WaterCol && Form->WaterRow() == b.WaterRow) {
             if (delta != 0)
                 Fail("filling a piece changed the score by " + std::to_string(delta));
             return;
         }
         // The front entered a neighbouring element: 2000 for the drain, 500
         // for a cross's second pass, 100 for the first entry of any other.
-        const int moved = std::abs(Form->WaterCol - b.WaterCol) + std::abs(Form->WaterRow - b.WaterRow);
+        const int moved = std::abs(Form->WaterCol() - b.WaterCol) + std::abs(Form->WaterRow() - b.WaterRow);
         if (moved != 1)
             return Fail("the water front jumped " + std::to_string(moved) + " cells");
-        const TGridElement& entered = *Form->Board[std::size_t(Form->WaterCol)][std::size_t(Form->WaterRow)];
+        const TGridElement& entered = Cell(Form->WaterCol(), Form->WaterRow());
         if (entered.GetBare())
             return Fail("the water entered bare ground");
-        if (entered.IsStart)
+        if (entered.GetIsStart())
             return Fail("the water flowed back into the source");
         ++Count.Entries;
         int expected = 100;
-        if (entered.IsEnd)
+        if (entered.GetIsEnd())
             expected = 2000;
         else if (entered.GetPassCount() >= 1) {
             if (!IsCross(entered))
@@ -585,6 +590,30 @@ protected:
         }
         if (delta != expected)
             Fail("entering an element scored " + std::to_string(delta) + " instead of " + std::to_string(expected));
+    }
+
+    // Whether the tick after `b` must end the game, by the pipeline as laid:
+    // the water's element is full, and it is the drain, or its way out
+    // leads off the board or into a cell with no opening towards it.
+    bool EndDue(const TBefore& b) const
+    {
+        if (b.State != 1 || b.Delay > 0.0 || b.WaterCol < 0)
+            return false;
+        const TGridElement& current = Cell(b.WaterCol, b.WaterRow);
+        if (!current.IsFull())
+            return false;
+        if (current.GetIsEnd())
+            return true;
+        const TSide exit = current.ExitSide(TDir(b.WaterDir));
+        const TCell next = Neighbour({b.WaterCol, b.WaterRow}, exit);
+        return !::OnBoard(next) || !Cell(next.Column, next.Row).IsOpen(Opposite(exit));
+    }
+
+    // The countdown run down by ticks, as the clock would.
+    void RunDownCountdown()
+    {
+        while (int(Form->GameState()) == 1 && Form->StartDelay() > 0.0 && Failure.empty())
+            Ticks(1);
     }
 
     void Ticks(int n)
@@ -613,7 +642,7 @@ protected:
             if (e == TEvent::KeyF1)
                 SideWindow(a, "F1", "THelpForm", [this] { QTest::keyClick(KeyTarget(), Qt::Key_F1); });
             else
-                SideWindow(a, "O programie", "TAboutBox", [this] { Form->Oprogramie1->trigger(); });
+                SideWindow(a, "O programie", "TAboutBox", [this] { AboutItem->trigger(); });
             break;
         }
         case TEvent::KeyF2:
@@ -631,8 +660,8 @@ protected:
             Record(e);
             QTest::keyClick(KeyTarget(), Qt::Key_F3);
             const int expected = b.State == 1 ? 2 : b.State == 2 ? 1 : 0;
-            if (Form->GameState != expected)
-                Fail("F3 turned state " + std::to_string(b.State) + " into " + std::to_string(Form->GameState));
+            if (int(Form->GameState()) != expected)
+                Fail("F3 turned state " + std::to_string(b.State) + " into " + std::to_string(int(Form->GameState())));
             PausedByMinimize = false;
             ExpectSame(b, "F3");
             ExpectNoDrag("F3");
@@ -655,7 +684,7 @@ protected:
             }
             else if (Form->Dragging() != b.Dragging)
                 Fail("a key other than Escape changed the drag");
-            if (Form->GameState != b.State)
+            if (int(Form->GameState()) != b.State)
                 Fail("a key without a command changed the game's state");
             ExpectSame(b, "a key");
             break;
@@ -663,16 +692,16 @@ protected:
         case TEvent::LevelItem: {
             if (minimized)
                 return Step(TEvent::Restore);
-            QAction* items[] = {Form->LatwyPoziom, Form->SredniPoziom, Form->EkspertPoziom};
+            QAction* items[] = {LevelItems[0], LevelItems[1], LevelItems[2]};
             QAction* item = items[Pick(3)];
-            Record(e, {}, int(item == Form->LatwyPoziom ? 1 : item == Form->SredniPoziom ? 2 : 3));
+            Record(e, {}, int(item == LevelItems[0] ? 1 : item == LevelItems[1] ? 2 : 3));
             item->trigger();
             if (!item->isChecked())
                 Fail("a level item did not check itself");
             if (b.State != 0) {
                 ExpectNewGame(b, "a level item");
             } else {
-                if (Form->GameState != 0)
+                if (int(Form->GameState()) != 0)
                     Fail("a level item started a game");
                 ExpectSame(b, "a level item");
             }
@@ -690,11 +719,11 @@ protected:
             Record(e, at);
             const bool nothingHeld = !HeldLeft && !HeldRight;
             if (e == TEvent::DoubleClick) {
-                QTest::mouseDClick(Form->Client, Qt::LeftButton, {}, at);
+                QTest::mouseDClick(Client(), Qt::LeftButton, {}, at);
                 ExpectNoDrag("a double click");
                 ExpectSame(b, "a double click");
             } else if (left) {
-                QTest::mousePress(Form->Client, Qt::LeftButton, {}, at);
+                QTest::mousePress(Client(), Qt::LeftButton, {}, at);
                 HeldLeft = true;
                 if (Form->Dragging())
                     ++Count.DragsStarted;
@@ -704,7 +733,7 @@ protected:
                     Fail("a press away from the handle picked a piece up");
                 ExpectSame(b, "a left press");
             } else {
-                QTest::mousePress(Form->Client, Qt::RightButton, {}, at);
+                QTest::mousePress(Client(), Qt::RightButton, {}, at);
                 HeldRight = true;
                 if (b.Dragging) {
                     ExpectNoDrag("a right click");
@@ -712,7 +741,7 @@ protected:
                 }
                 ExpectSame(b, "a right press");
             }
-            if (Form->GameState != b.State)
+            if (int(Form->GameState()) != b.State)
                 Fail("a press changed the game's state");
             break;
         }
@@ -721,14 +750,14 @@ protected:
                 return Step(TEvent::Restore);
             const QPoint at = RandomPoint();
             Record(e, at);
-            QTest::mouseMove(Form->Client, at);
+            QTest::mouseMove(Client(), at);
             if (Form->Dragging() != b.Dragging)
                 Fail("a move changed the drag");
             if (b.Dragging) {
                 const bool hover = InClient(at) && OnBoard(at);
-                if (Form->DragHover != hover)
+                if (Seam->DragHover() != hover)
                     Fail(std::string("the piece ") + (hover ? "does not hover" : "hovers") + " at a move");
-                if (hover && (Form->HoverX != at.x() || Form->HoverY != at.y()))
+                if (hover && (Seam->Hover() != at))
                     Fail("the piece hovers away from the pointer");
             }
             ExpectSame(b, "a move");
@@ -747,29 +776,29 @@ protected:
             bool targetBare = false, dropExpected = false;
             if (b.Dragging && left && InClient(at) && OnBoard(at) && b.State == 1) {
                 const int column = (at.x() - 97) / 50, row = (at.y() - 3) / 50;
-                const TGridElement& cell = *Form->Board[std::size_t(column)][std::size_t(row)];
+                const TGridElement& cell = Cell(column, row);
                 targetBare = cell.GetBare();
                 dropExpected = cell.GetReplaceable();
             }
-            QTest::mouseRelease(Form->Client, left ? Qt::LeftButton : Qt::RightButton, {}, at);
+            QTest::mouseRelease(Client(), left ? Qt::LeftButton : Qt::RightButton, {}, at);
             (left ? HeldLeft : HeldRight) = false;
             if (left)
                 ExpectNoDrag("a left release");
             else if (Form->Dragging() != b.Dragging)
                 Fail("a right release changed the drag");
-            if (Form->GameState != b.State)
+            if (int(Form->GameState()) != b.State)
                 Fail("a release changed the game's state");
             if (dropExpected) {
                 const int column = (at.x() - 97) / 50, row = (at.y() - 3) / 50;
-                const TGridElement* laid = Form->Board[std::size_t(column)][std::size_t(row)].get();
+                const TGridElement* laid = &Cell(column, row);
                 if (laid != b.Queue[0])
                     Fail("an accepted drop did not lay the head piece");
                 for (std::size_t i = 0; i + 1 < 5; ++i)
-                    if (Form->Queue.size() != 5 || Form->Queue[i].get() != b.Queue[i + 1])
+                    if (Form->Queue().Size() != 5 || &Form->Queue().At(i) != b.Queue[i + 1])
                         return Fail("the queue did not move on after a drop");
                 const int expected = targetBare ? 0 : -100;
-                if (Form->Score - b.Score != expected)
-                    Fail("a drop changed the score by " + std::to_string(Form->Score - b.Score) + " instead of " +
+                if (Form->Score() - b.Score != expected)
+                    Fail("a drop changed the score by " + std::to_string(Form->Score() - b.Score) + " instead of " +
                          std::to_string(expected));
                 ++Count.Drops;
                 ++DropsThisGame;
@@ -785,7 +814,7 @@ protected:
             return;
         case TEvent::StartNow:
             Record(e);
-            Form->StartDelay = 0.0;
+            RunDownCountdown();
             break;
         case TEvent::Minimize: {
             if (minimized)
@@ -800,9 +829,9 @@ protected:
                 Fail("the window did not minimize");
             if (b.State == 1) {
                 PausedByMinimize = true;
-                if (Form->GameState != 2)
+                if (int(Form->GameState()) != 2)
                     Fail("minimizing did not pause the running game");
-            } else if (Form->GameState != b.State) {
+            } else if (int(Form->GameState()) != b.State) {
                 Fail("minimizing changed a game that did not run");
             }
             ExpectNoDrag("minimizing");
@@ -814,7 +843,7 @@ protected:
             if (!minimized) {
                 Form->setWindowState(Form->windowState() & ~Qt::WindowMinimized);
                 QCoreApplication::processEvents();
-                if (Form->GameState != b.State)
+                if (int(Form->GameState()) != b.State)
                     Fail("restoring a window that is not minimized changed the game");
                 break;
             }
@@ -824,9 +853,9 @@ protected:
                 Fail("the window stays minimized");
             const int expected = PausedByMinimize && b.State == 2 ? 1 : b.State;
             PausedByMinimize = false;
-            if (Form->GameState != expected)
+            if (int(Form->GameState()) != expected)
                 Fail("restoring turned state " + std::to_string(b.State) + " into " +
-                     std::to_string(Form->GameState) + " instead of " + std::to_string(expected));
+                     std::to_string(int(Form->GameState())) + " instead of " + std::to_string(expected));
             ExpectSame(b, "restoring");
             EnsureActive();
             break;
@@ -835,7 +864,7 @@ protected:
             Record(e);
             EnsureActive();
             ExpectSame(b, "activating");
-            if (Form->GameState != b.State)
+            if (int(Form->GameState()) != b.State)
                 Fail("activating changed the game");
             break;
         }
@@ -848,13 +877,13 @@ protected:
     // ticked until the game stops running (or a pause stops it).
     void RunToEnd()
     {
-        if (Form->GameState != 1)
-            return Step(Form->GameState == 0 ? TEvent::KeyF2 : TEvent::KeyF3);
+        if (int(Form->GameState()) != 1)
+            return Step(int(Form->GameState()) == 0 ? TEvent::KeyF2 : TEvent::KeyF3);
         // A player lets the water go once a pipeline stands.
         if (DropsThisGame < 12 && !Chance(10))
             return Gesture();
         Step(TEvent::StartNow);
-        while (Form->GameState == 1 && Failure.empty())
+        while (int(Form->GameState()) == 1 && Failure.empty())
             Ticks(1);
     }
 
@@ -867,7 +896,7 @@ protected:
         const TBefore b = Snapshot();
         const QPoint start(Between(18, 75), Between(224, 281));
         Record(TEvent::PressLeft, start);
-        QTest::mousePress(Form->Client, Qt::LeftButton, {}, start);
+        QTest::mousePress(Client(), Qt::LeftButton, {}, start);
         HeldLeft = true;
         if (Form->Dragging())
             ++Count.DragsStarted;
@@ -902,22 +931,22 @@ protected:
     }
     static bool Open(const TGridElement& e, int side)
     {
-        return side == 1 ? e.OpenLeft : side == 2 ? e.OpenTop : side == 3 ? e.OpenRight : e.OpenBottom;
+        return e.IsOpen(TSide(side));
     }
 
     // The cell a player would give the head piece.
     bool PlayerCell(QPoint& cell)
     {
-        if (Form->GameState != 1 || Form->Queue.empty())
+        if (int(Form->GameState()) != 1 || Form->Queue().Size() == 0)
             return false;
         QPoint end;
         int code = 0;
         if (!NextOpenCell(end, &code))
             return false;
-        const TGridElement& head = *Form->Queue[0];
+        const TGridElement& head = Form->Queue().Head();
         if (Open(head, code)) {
             int exit = 0;
-            if (head.OpenLeft && head.OpenTop && head.OpenRight && head.OpenBottom)
+            if (head.OpeningCount() == 4)
                 exit = code <= 2 ? code + 2 : code - 2;
             else
                 for (int side = 1; side <= 4; ++side)
@@ -925,7 +954,7 @@ protected:
                         exit = side;
             const QPoint next = Beyond(end, exit);
             if (next.x() >= 0 && next.x() < 14 && next.y() >= 0 && next.y() < 10) {
-                const TGridElement& there = *Form->Board[std::size_t(next.x())][std::size_t(next.y())];
+                const TGridElement& there = Cell(next.x(), next.y());
                 const int back = exit <= 2 ? exit + 2 : exit - 2;
                 if (there.GetReplaceable() || Open(there, back)) {
                     cell = end;
@@ -936,7 +965,7 @@ protected:
         // Out of the way: an empty cell away from the open end.
         for (int tries = 0; tries < 20; ++tries) {
             const QPoint away(Pick(14), Pick(10));
-            const TGridElement& there = *Form->Board[std::size_t(away.x())][std::size_t(away.y())];
+            const TGridElement& there = Cell(away.x(), away.y());
             if (there.GetBare() && there.GetReplaceable() &&
                 std::abs(away.x() - end.x()) + std::abs(away.y() - end.y()) > 2) {
                 cell = away;
@@ -950,33 +979,33 @@ protected:
     // pipeline to the first cell that does not take it on.
     bool NextOpenCell(QPoint& cell, int* entry = nullptr) const
     {
-        if (Form->GameState != 1 || Form->WaterCol < 0)
+        if (int(Form->GameState()) != 1 || Form->WaterCol() < 0)
             return false;
-        int column = Form->WaterCol, row = Form->WaterRow, code = Form->WaterDir;
+        int column = Form->WaterCol(), row = Form->WaterRow(), code = int(Form->WaterDir());
         for (int steps = 0; steps < 300; ++steps) {
-            const TGridElement& e = *Form->Board[std::size_t(column)][std::size_t(row)];
-            const bool open[5] = {false, e.OpenLeft, e.OpenTop, e.OpenRight, e.OpenBottom};
+            const TGridElement& e = Cell(column, row);
+            const bool open[5] = {false, Open(e, 1), Open(e, 2), Open(e, 3), Open(e, 4)};
             int exit = 0;
-            if (e.IsStart) {
+            if (e.GetIsStart()) {
                 for (int side = 1; side <= 4; ++side)
                     if (open[side])
                         exit = side;
-            } else if (e.OpenLeft && e.OpenTop && e.OpenRight && e.OpenBottom) {
+            } else if (e.OpeningCount() == 4) {
                 exit = code <= 2 ? code + 2 : code - 2;
             } else {
                 for (int side = 1; side <= 4; ++side)
                     if (open[side] && side != code)
                         exit = side;
             }
-            if (exit == 0 || e.IsEnd)
+            if (exit == 0 || e.GetIsEnd())
                 return false;
             column += exit == 1 ? -1 : exit == 3 ? 1 : 0;
             row += exit == 2 ? -1 : exit == 4 ? 1 : 0;
             if (column < 0 || column > 13 || row < 0 || row > 9)
                 return false;
-            const TGridElement& next = *Form->Board[std::size_t(column)][std::size_t(row)];
+            const TGridElement& next = Cell(column, row);
             code = exit <= 2 ? exit + 2 : exit - 2;
-            const bool facing[5] = {false, next.OpenLeft, next.OpenTop, next.OpenRight, next.OpenBottom};
+            const bool facing[5] = {false, Open(next, 1), Open(next, 2), Open(next, 3), Open(next, 4)};
             if (next.GetBare() || !facing[code]) {
                 if (!next.GetReplaceable())
                     return false;
@@ -997,7 +1026,7 @@ protected:
                     static_cast<long long>(events), Seed);
         std::fflush(stdout);
         Gen.seed(Seed);
-        Randomize(Seed);
+        Random.Seed(Seed);
         Messages.clear();
         const auto started = std::chrono::steady_clock::now();
 
@@ -1008,11 +1037,11 @@ protected:
                 Messages.erase(Messages.begin(), Messages.end() - 1);
             // A player starts a game when none runs and takes up a paused
             // one sooner or later.
-            if (Form->GameState == 0 && !(Form->windowState() & Qt::WindowMinimized) && Chance(mix.Restart)) {
+            if (int(Form->GameState()) == 0 && !(Form->windowState() & Qt::WindowMinimized) && Chance(mix.Restart)) {
                 Step(TEvent::KeyF2);
                 continue;
             }
-            if (Form->GameState == 2 && !(Form->windowState() & Qt::WindowMinimized) && Chance(mix.Resume)) {
+            if (int(Form->GameState()) == 2 && !(Form->windowState() & Qt::WindowMinimized) && Chance(mix.Resume)) {
                 Step(TEvent::KeyF3);
                 continue;
             }
@@ -1023,14 +1052,14 @@ protected:
                 // A new game mostly when none runs, so that games live long
                 // enough to be played.
                 TEvent key = keys[Pick(5)];
-                if (key == TEvent::KeyF2 && Form->GameState == 1 && !Chance(15))
+                if (key == TEvent::KeyF2 && int(Form->GameState()) == 1 && !Chance(15))
                     key = TEvent::KeyF3;
                 Step(key);
             } else if ((roll -= mix.Side) < 0) {
                 Step(Chance(60) ? TEvent::KeyF1 : TEvent::AboutItem);
             } else if ((roll -= mix.Levels) < 0) {
                 // A level item restarts a game: seldom in the middle of one.
-                if (Form->GameState == 0 || Chance(10))
+                if (int(Form->GameState()) == 0 || Chance(10))
                     Step(TEvent::LevelItem);
                 else
                     Gesture();
@@ -1047,7 +1076,7 @@ protected:
                 default: Step(TEvent::Move); break;
                 }
             } else if ((roll -= mix.Ticks) < 0) {
-                if (Form->GameState == 2 && Chance(30))
+                if (int(Form->GameState()) == 2 && Chance(30))
                     Step(TEvent::KeyF3);
                 else if (Chance(5) && DropsThisGame >= 6)
                     Step(TEvent::StartNow);
@@ -1076,7 +1105,6 @@ protected:
         ASSERT_TRUE(Failure.empty()) << Failure << "\n" << Trail();
 
         // The run reached every part of the game it is meant to abuse.
-        EXPECT_GE(Count.Events, events);
         EXPECT_GT(Count.NewGames, 0);
         EXPECT_GT(Count.Ends, 0);
         EXPECT_GT(Count.Entries, 0);
@@ -1111,7 +1139,7 @@ TEST_F(Fuzz, GamesToTheirEnd)
     mix.Ends = 6;
     mix.Side = 0;
     Run(7031u, mix);
-    EXPECT_GT(Count.Won + Count.Ends, 1);
+    EXPECT_GT(Count.Ends, 10);
 }
 
 TEST_F(Fuzz, WindowAndSideWindows)

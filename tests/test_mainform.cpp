@@ -1,79 +1,107 @@
-// The main window: its menus, the first frame, the status line, pause,
-// minimizing, the levels and the handling of failures.
+// The main window: its menus, its place on the screen, the first frame,
+// the status line, pause, minimizing, the levels, repainting, and faults in
+// its handlers.
 #include "formfixture.h"
-
-#include "platform/resources.h"
+#include "statusband.h"
 
 #include <QActionGroup>
-#include <QMenu>
-#include <QMenuBar>
+#include <QScreen>
 
 #include <stdexcept>
 
-
 using MainWindow = FormFixture;
+
+namespace {
+
+QImage Grab(QWidget* widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
 
 TEST_F(MainWindow, FixedWindowWithTheMenusInOrder)
 {
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Kranolit"));
     EXPECT_TRUE(QTest::qWaitFor([this] { return !Form->windowIcon().isNull(); }));
-    EXPECT_EQ(Form->Client->size(), QSize(800, 524));
+    EXPECT_EQ(Client()->size(), QSize(800, 524));
     EXPECT_EQ(Form->minimumSize(), Form->maximumSize());
     EXPECT_FALSE(Form->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(Form->windowFlags() & Qt::WindowMinimizeButtonHint);
 
-    const QList<QAction*> bar = Form->MainMenu1->actions();
-    ASSERT_EQ(bar.size(), 3);
-    EXPECT_EQ(bar[0]->text(), QStringLiteral("Gra"));
-    EXPECT_EQ(bar[1]->text(), QStringLiteral("Poziom"));
-    EXPECT_EQ(bar[2]->text(), QStringLiteral("Pomoc"));
-
     struct Expected {
-        QMenu* Menu;
+        QString Title;
         std::vector<std::pair<QString, QKeySequence>> Items;  // empty text: separator
     };
     const Expected menus[] = {
-        {Form->Gra1,
+        {QStringLiteral("Gra"),
          {{QStringLiteral("Nowa gra"), QKeySequence(Qt::Key_F2)},
           {QStringLiteral("Wstrzymaj/wznów grę"), QKeySequence(Qt::Key_F3)},
           {QString(), QKeySequence()},
           {QStringLiteral("Zakończ"), QKeySequence()}}},
-        {Form->Poziom1,
+        {QStringLiteral("Poziom"),
          {{QStringLiteral("Początkujący"), QKeySequence()},
           {QStringLiteral("Średniozaawansowany"), QKeySequence()},
           {QStringLiteral("Ekspert"), QKeySequence()}}},
-        {Form->Pomoc1,
+        {QStringLiteral("Pomoc"),
          {{QStringLiteral("Zasady gry"), QKeySequence(Qt::Key_F1)},
           {QString(), QKeySequence()},
           {QStringLiteral("O programie..."), QKeySequence()}}},
     };
-    for (const Expected& m : menus) {
-        const QList<QAction*> actions = m.Menu->actions();
-        ASSERT_EQ(size_t(actions.size()), m.Items.size()) << m.Menu->title().toStdString();
-        for (size_t i = 0; i < m.Items.size(); ++i) {
-            EXPECT_EQ(actions[int(i)]->isSeparator(), m.Items[i].first.isEmpty());
-            if (!m.Items[i].first.isEmpty()) {
-                EXPECT_EQ(actions[int(i)]->text(), m.Items[i].first);
+    const QList<QAction*> bar = Form->menuBar()->actions();
+    ASSERT_EQ(bar.size(), 3);
+    for (int m = 0; m < 3; ++m) {
+        EXPECT_EQ(bar[m]->text(), menus[m].Title);
+        const QList<QAction*> actions = bar[m]->menu()->actions();
+        ASSERT_EQ(size_t(actions.size()), menus[m].Items.size()) << menus[m].Title.toStdString();
+        for (size_t i = 0; i < menus[m].Items.size(); ++i) {
+            EXPECT_EQ(actions[int(i)]->isSeparator(), menus[m].Items[i].first.isEmpty());
+            if (!menus[m].Items[i].first.isEmpty()) {
+                EXPECT_EQ(actions[int(i)]->text(), menus[m].Items[i].first);
             }
-            EXPECT_EQ(actions[int(i)]->shortcut(), m.Items[i].second);
+            EXPECT_EQ(actions[int(i)]->shortcut(), menus[m].Items[i].second);
         }
     }
-    EXPECT_TRUE(Form->LevelGroup->isExclusive());
-    EXPECT_TRUE(Form->LatwyPoziom->isChecked());
-    EXPECT_FALSE(Form->SredniPoziom->isChecked());
-    EXPECT_FALSE(Form->EkspertPoziom->isChecked());
-    EXPECT_EQ(Form->Image1->geometry(), QRect(18, 224, 58, 58));
+    QAction* first = Item(QStringLiteral("Początkujący"));
+    ASSERT_NE(first->actionGroup(), nullptr);
+    EXPECT_TRUE(first->actionGroup()->isExclusive());
+    EXPECT_TRUE(first->isChecked());
+    EXPECT_FALSE(Item(QStringLiteral("Średniozaawansowany"))->isChecked());
+    EXPECT_FALSE(Item(QStringLiteral("Ekspert"))->isChecked());
+    EXPECT_EQ(Image1()->geometry(), QRect(18, 224, 58, 58));
+}
+
+TEST_F(MainWindow, PlacedInTheMiddleOfALargeScreenAndOffTheCornerOfASmallOne)
+{
+    struct Case {
+        QRect Screen;
+        QPoint Place;
+    };
+    const QSize window(806, 550);
+    const Case cases[] = {
+        {QRect(0, 0, 800, 600), QPoint(-3, -3)},  {QRect(0, 0, 640, 480), QPoint(-3, -3)},
+        {QRect(0, 0, 801, 600), QPoint(-2, 25)},  {QRect(0, 0, 800, 601), QPoint(-3, 26)},
+        {QRect(0, 0, 1280, 1024), QPoint(237, 237)}, {QRect(1920, 0, 1280, 1024), QPoint(2157, 237)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TMainForm::WindowPlace(c.Screen, window), c.Place) << c.Screen.width() << "x" << c.Screen.height();
+
+    // The offscreen screen is a large one: the window stands in its middle.
+    const QRect screen = Form->screen()->geometry();
+    ASSERT_TRUE(screen.width() > 800 || screen.height() > 600);
+    EXPECT_LE(std::abs(Form->geometry().center().x() - screen.center().x()), 4);
+    EXPECT_LE(std::abs(Form->geometry().center().y() - screen.center().y()), 40);
 }
 
 TEST_F(MainWindow, FirstFrameShowsBackdropMascotAndEmptyBoard)
 {
-    ASSERT_TRUE(Form->Ready);
-    EXPECT_EQ(Form->GameState, 0);
-    EXPECT_TRUE(Form->Queue.empty());
-    EXPECT_EQ(Form->WaterCol, -1);
-    EXPECT_EQ(Form->WaterDir, -1);
-    EXPECT_EQ(Form->HoverX, -1);
-    EXPECT_FALSE(Form->Timer1->isActive());
+    ASSERT_TRUE(Seam->Ready());
+    EXPECT_EQ(Form->GameState(), TGameState::NoGame);
+    EXPECT_EQ(Form->Queue().Size(), 0u);
+    EXPECT_EQ(Form->WaterCol(), -1);
+    EXPECT_EQ(Form->WaterDir(), TDir::None);
+    EXPECT_FALSE(Seam->DragHover());
+    EXPECT_FALSE(Timer1().isActive());
 
     const TColor backdrop = RGBColor(0, 140, 157);
     for (const QPoint p : {QPoint(0, 0), QPoint(96, 2), QPoint(799, 523), QPoint(47, 253), QPoint(20, 10),
@@ -82,220 +110,315 @@ TEST_F(MainWindow, FirstFrameShowsBackdropMascotAndEmptyBoard)
 
     // The mascot stands at (1, 315), unscaled and opaque.
     const QImage& mascot = LoadPicture(QStringLiteral("ZENDRIK"));
-    for (int y = 0; y < mascot.height(); ++y)
-        for (int x = 0; x < mascot.width(); ++x)
-            ASSERT_EQ(Back(1 + x, 315 + y), FromPixel(mascot.pixel(x, y))) << x << "," << y;
+    EXPECT_EQ(BackImage().copy(1, 315, 93, 179), mascot);
 
     // 140 cells of empty ground.
     const QImage& ground = LoadPicture(QStringLiteral("ELEMENT_EMPTY"));
-    ASSERT_EQ(Form->Board.size(), 14u);
-    for (int column = 0; column < 14; ++column) {
-        ASSERT_EQ(Form->Board[size_t(column)].size(), 10u);
-        for (int row = 0; row < 10; ++row) {
-            ASSERT_TRUE(Cell(column, row).GetBare() && Cell(column, row).GetReplaceable());
-            const TRect r = TMainForm::CellRect(column, row);
-            for (const QPoint p : {QPoint(0, 0), QPoint(25, 25), QPoint(49, 49), QPoint(10, 40)})
-                ASSERT_EQ(Back(r.Left + p.x(), r.Top + p.y()), FromPixel(ground.pixel(p)));
+    for (int column = 0; column < Columns; ++column)
+        for (int row = 0; row < Rows; ++row) {
+            ASSERT_EQ(Kind(Cell(column, row)), "EMPTY");
+            ASSERT_EQ(BackImage().copy(TMainForm::CellRect(column, row).ToQRect()), ground);
         }
-    }
     EXPECT_EQ(Form->StatusText(), QStringLiteral("Naciśnij F2, aby rozpocząć nową grę."));
     EXPECT_EQ(ShownImage(), BackImage());
-    EXPECT_EQ(Form->Client->grab().toImage().convertToFormat(QImage::Format_RGB32), BackImage());
+    EXPECT_EQ(Grab(Client()), BackImage());
 }
 
-TEST_F(MainWindow, StatusLineFollowsTheState)
+TEST_F(MainWindow, StatusLineStandsWhereItShould)
 {
-    const auto band = [this] { return Form->WindowFrame->Image().copy(97, 505, 700, 19); };
-    const QImage idle = band();
-    int white = 0;
-    for (int y = 0; y < idle.height(); ++y)
-        for (int x = 0; x < idle.width(); ++x)
-            white += idle.pixel(x, y) == ToPixel(clWhite);
-    EXPECT_GT(white, 100);
+    // The band's pixels, against the text rendered at the band's place.
+    const auto band = [this] { return ShownImage().copy(StatusBandRect.ToQRect()); };
+    const auto expect = [&](const char* text) {
+        EXPECT_EQ(Form->StatusText(), QString::fromUtf8(text));
+        EXPECT_EQ(band(), ReferenceStatusBand(QString::fromUtf8(text), 1)) << text;
+    };
+    expect("Naciśnij F2, aby rozpocząć nową grę.");
 
-    Key(Qt::Key_F2);
-    EXPECT_EQ(Form->StatusText(),
-              QStringLiteral("Zdobyte punkty: 0                Poziom: początkujący"));
-    EXPECT_NE(band(), idle);
+    StartOn({{{5, 5}, "START_RIGHT"}});
+    expect("Zdobyte punkty: 0                Poziom: początkujący");
+    // The score changes during play: three covering drops.
+    for (int i = 0; i < 4; ++i)
+        DragHeadTo(CellCentre(2, 2));
+    expect("Zdobyte punkty: -300                Poziom: początkujący");
 
-    Form->Score = -300;
-    Form->EkspertPoziom->setChecked(true);
-    EXPECT_EQ(Form->StatusText(), QStringLiteral("Zdobyte punkty: -300                Poziom: ekspert"));
-    Form->SredniPoziom->setChecked(true);
-    EXPECT_EQ(Form->StatusText(),
-              QStringLiteral("Zdobyte punkty: -300                Poziom: średniozaawansowany"));
+    // The level word follows the check mark at the moment of drawing.
+    Item(QStringLiteral("Ekspert"))->setChecked(true);
+    Form->PresentFrame();
+    expect("Zdobyte punkty: -300                Poziom: ekspert");
+    Item(QStringLiteral("Średniozaawansowany"))->setChecked(true);
+    Form->PresentFrame();
+    expect("Zdobyte punkty: -300                Poziom: średniozaawansowany");
 
-    const QImage running = band();
     Key(Qt::Key_F3);
-    EXPECT_EQ(Form->StatusText(), QStringLiteral("Gra wstrzymana - naciśnij F3 aby wznowić."));
-    EXPECT_NE(band(), running);
+    expect("Gra wstrzymana - naciśnij F3 aby wznowić.");
 }
 
 TEST_F(MainWindow, PauseTogglesOnlyAGame)
 {
     Key(Qt::Key_F3);
-    EXPECT_EQ(Form->GameState, 0);
-    EXPECT_FALSE(Form->Pauza1->isEnabled());
+    EXPECT_EQ(Form->GameState(), TGameState::NoGame);
+    EXPECT_FALSE(Item(QStringLiteral("Wstrzymaj/wznów grę"))->isEnabled());
     Form->Pauza1Click(nullptr);  // called directly, it ignores a missing game too
-    EXPECT_EQ(Form->GameState, 0);
-    EXPECT_FALSE(Form->Timer1->isActive());
+    EXPECT_EQ(Form->GameState(), TGameState::NoGame);
+    EXPECT_FALSE(Timer1().isActive());
 
     Key(Qt::Key_F2);
-    ASSERT_EQ(Form->GameState, 1);
-    EXPECT_TRUE(Form->Pauza1->isEnabled());
-    EXPECT_TRUE(Form->Timer1->isActive());
+    ASSERT_EQ(Form->GameState(), TGameState::Running);
+    EXPECT_TRUE(Item(QStringLiteral("Wstrzymaj/wznów grę"))->isEnabled());
+    EXPECT_TRUE(Timer1().isActive());
 
-    const double delay = Form->StartDelay;
+    const double delay = Form->StartDelay();
+    const QImage board = ShownImage().copy(0, 0, 800, 504);
     Key(Qt::Key_F3);
-    EXPECT_EQ(Form->GameState, 2);
-    EXPECT_FALSE(Form->Timer1->isActive());
-    Form->Timer1Timer(nullptr);
-    EXPECT_EQ(Form->StartDelay, delay);
+    EXPECT_EQ(Form->GameState(), TGameState::Paused);
+    EXPECT_FALSE(Timer1().isActive());
+    Tick();
+    EXPECT_EQ(Form->StartDelay(), delay);
+    // Only the status line changes.
+    EXPECT_EQ(ShownImage().copy(0, 0, 800, 504), board);
 
     Key(Qt::Key_F3);
-    EXPECT_EQ(Form->GameState, 1);
-    EXPECT_TRUE(Form->Timer1->isActive());
+    EXPECT_EQ(Form->GameState(), TGameState::Running);
+    EXPECT_TRUE(Timer1().isActive());
 }
 
 TEST_F(MainWindow, MinimizingPausesOnlyWhatItResumes)
 {
     struct Case {
         const char* What;
-        int Before;       // state before minimizing
-        int Minimized;    // state while minimized
-        int AfterRestore; // state after restoring
+        TGameState Before;        // state before minimizing
+        TGameState Minimized;     // state while minimized
+        TGameState AfterRestore;  // state after restoring
     };
+    constexpr TGameState N = TGameState::NoGame, R = TGameState::Running, P = TGameState::Paused;
     const Case cases[] = {
-        {"running game", 1, 2, 1},
-        {"paused game", 2, 2, 2},
-        {"no game", 0, 0, 0},
+        {"running game", R, P, R},
+        {"paused game", P, P, P},
+        {"no game", N, N, N},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
-        if (c.Before != 0) {
+        if (c.Before != N) {
             Key(Qt::Key_F2);
-            if (c.Before == 2)
+            if (c.Before == P)
                 Key(Qt::Key_F3);
         }
-        ASSERT_EQ(Form->GameState, c.Before);
+        ASSERT_EQ(Form->GameState(), c.Before);
         Form->setWindowState(Qt::WindowMinimized);
-        EXPECT_EQ(Form->GameState, c.Minimized);
-        EXPECT_EQ(Form->Timer1->isActive(), c.Minimized == 1);
+        EXPECT_EQ(Form->GameState(), c.Minimized);
+        EXPECT_EQ(Timer1().isActive(), c.Minimized == R);
         Form->setWindowState(Qt::WindowNoState);
-        EXPECT_EQ(Form->GameState, c.AfterRestore);
-        EXPECT_EQ(Form->Timer1->isActive(), c.AfterRestore == 1);
-        Form = std::make_unique<TMainForm>();
-        Form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-        Form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        EXPECT_EQ(Form->GameState(), c.AfterRestore);
+        EXPECT_EQ(Timer1().isActive(), c.AfterRestore == R);
+        TearDown();
+        SetUp();
     }
 }
 
 TEST_F(MainWindow, LevelsMoveTheCheckAndRestartAGame)
 {
-    Form->SredniPoziom->trigger();
-    EXPECT_TRUE(Form->SredniPoziom->isChecked());
-    EXPECT_FALSE(Form->LatwyPoziom->isChecked());
-    EXPECT_EQ(Form->GameState, 0);
-    EXPECT_FALSE(Form->Timer1->isActive());
+    Item(QStringLiteral("Średniozaawansowany"))->trigger();
+    EXPECT_TRUE(Item(QStringLiteral("Średniozaawansowany"))->isChecked());
+    EXPECT_FALSE(Item(QStringLiteral("Początkujący"))->isChecked());
+    EXPECT_EQ(Form->GameState(), TGameState::NoGame);
+    EXPECT_FALSE(Timer1().isActive());
     EXPECT_EQ(Form->StatusText(), QStringLiteral("Naciśnij F2, aby rozpocząć nową grę."));
 
     struct Case {
-        QAction* Item;
+        const char* Item;
         int Interval;
         double Delay;
         const char* Word;
     };
     const Case cases[] = {
-        {Form->EkspertPoziom, 100, 15.0, "ekspert"},
-        {Form->LatwyPoziom, 200, 25.0, "początkujący"},
-        {Form->LatwyPoziom, 200, 25.0, "początkujący"},  // the checked level restarts too
-        {Form->SredniPoziom, 150, 20.0, "średniozaawansowany"},
+        {"Ekspert", 100, 15.0, "ekspert"},
+        {"Początkujący", 200, 25.0, "początkujący"},
+        {"Początkujący", 200, 25.0, "początkujący"},  // the checked level restarts too
+        {"Średniozaawansowany", 150, 20.0, "średniozaawansowany"},
     };
     Key(Qt::Key_F2);
-    ASSERT_EQ(Form->Timer1->interval(), 150);
+    ASSERT_EQ(Timer1().interval(), 150);
+    Timer1().blockSignals(true);
     for (const Case& c : cases) {
-        Form->Score = -100;
-        Form->StartDelay = 1.0;
+        SCOPED_TRACE(c.Item);
+        // Some play to be undone: the countdown run down a little, and a
+        // covered piece.
+        Tick();
+        const QPoint ground = EmptyCellCentre();
+        DragHeadTo(ground);
+        DragHeadTo(ground);
+        ASSERT_EQ(Form->Score(), -100);
         Key(Qt::Key_F3);  // a paused game restarts as well
-        c.Item->trigger();
-        EXPECT_EQ(Form->GameState, 1);
-        EXPECT_TRUE(Form->Timer1->isActive());
-        EXPECT_EQ(Form->Timer1->interval(), c.Interval);
-        EXPECT_EQ(Form->StartDelay, c.Delay);
-        EXPECT_EQ(Form->Score, 0);
+        Item(QString::fromUtf8(c.Item))->trigger();
+        EXPECT_EQ(Form->GameState(), TGameState::Running);
+        EXPECT_TRUE(Timer1().isActive());
+        EXPECT_EQ(Timer1().interval(), c.Interval);
+        EXPECT_EQ(Form->StartDelay(), c.Delay);
+        EXPECT_EQ(Form->Score(), 0);
         EXPECT_TRUE(Form->StatusText().endsWith(QString::fromUtf8(c.Word)));
     }
     // With neither of the first two checked, the expert timing applies.
-    Form->LevelGroup->setExclusive(false);
-    Form->LatwyPoziom->setChecked(false);
-    Form->SredniPoziom->setChecked(false);
-    Form->EkspertPoziom->setChecked(false);
+    QActionGroup* levels = Item(QStringLiteral("Ekspert"))->actionGroup();
+    levels->setExclusive(false);
+    for (QAction* item : levels->actions())
+        item->setChecked(false);
     Key(Qt::Key_F2);
-    EXPECT_EQ(Form->Timer1->interval(), 100);
-    EXPECT_EQ(Form->StartDelay, 15.0);
+    EXPECT_EQ(Timer1().interval(), 100);
+    EXPECT_EQ(Form->StartDelay(), 15.0);
+    EXPECT_TRUE(Form->StatusText().endsWith(QStringLiteral("ekspert")));
 }
 
 TEST_F(MainWindow, ExitClosesAtOnce)
 {
     Key(Qt::Key_F2);
-    Form->Zakocz1->trigger();
+    Item(QStringLiteral("Zakończ"))->trigger();
     EXPECT_FALSE(Form->isVisible());
     EXPECT_TRUE(Messages.empty());
 }
 
-TEST_F(MainWindow, ExposureRepaintsTheLastFrameWithoutComposing)
+TEST_F(MainWindow, TheWindowShowsExactlyTheLastFrame)
 {
-    const QImage frame = ShownImage();
-    Form->BackCanvas->Brush.Style = TBrushStyle::bsSolid;
-    Form->BackCanvas->Brush.Color = clRed;
-    Form->BackCanvas->FillRect(Rect(100, 100, 200, 200));
-    EXPECT_EQ(Form->Client->grab().toImage().convertToFormat(QImage::Format_RGB32), frame);
-    Form->PresentFrame();
-    EXPECT_EQ(Form->Client->grab().toImage().pixel(150, 150), ToPixel(clRed));
+    // Whatever was repainted piece by piece, a full repaint of the window
+    // shows the frame, and so does the window's own picture of itself.
+    StartOn({{{4, 4}, "START_RIGHT"}, {{5, 4}, "ELEMENT_LEFT_BOTTOM"}});
+    const auto check = [this](const char* when) {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Grab(Client()), ShownImage()) << when;
+    };
+    check("a new game");
+    for (int i = 0; i < 20; ++i)
+        Tick();
+    check("water steps");
+    Press(Handle());
+    for (const QPoint at : {QPoint(300, 300), QPoint(310, 305), QPoint(100, 10), QPoint(796, 502)})
+        Move(at);
+    check("a piece dragged over the board");
+    for (int i = 0; i < 5; ++i)
+        Tick();
+    check("water steps under the held piece");
+    Release(CellCentre(8, 8));
+    check("a drop");
+    EXPECT_EQ(ShownImage(), BackImage());
 }
 
-TEST_F(MainWindow, ExceptionInAHandlerIsReportedAndPlayGoesOn)
+TEST_F(MainWindow, AWaterStepRepaintsOnlyItsCell)
 {
-    Form->Board.at(5).clear();  // a column the new game will not find
-    Key(Qt::Key_F2);
-    ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_EQ(Messages[0].first, TMessageKind::Error);
-    EXPECT_TRUE(Form->isVisible());
+    // What the window is asked to repaint, step by step.
+    StartOn({{{4, 4}, "START_RIGHT"}, {{5, 4}, "ELEMENT_LEFT_RIGHT"}});
+    QCoreApplication::processEvents();
+    struct TSpy : QObject {
+        QRegion Painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                Painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } spy;
+    Client()->installEventFilter(&spy);
+    const auto painted = [&] {
+        spy.Painted = QRegion();
+        QCoreApplication::processEvents();
+        return spy.Painted;
+    };
+    // Eight lines of the source, then the first of the pipe beyond it.
+    for (int i = 0; i < 8; ++i) {
+        Tick();
+        EXPECT_EQ(painted(), QRegion(TMainForm::CellRect(4, 4).ToQRect())) << "tick " << i;
+    }
+    // Entering the pipe scores: the status line changes too.
+    const QRect band = QRect(97, 505, 700, 19);
+    Tick();
+    EXPECT_EQ(painted(), QRegion(TMainForm::CellRect(5, 4).ToQRect()) + band);
 
-    Form->Board.at(5).resize(10);
-    for (auto& cell : Form->Board.at(5))
-        cell = NewEmptyCell();
-    Key(Qt::Key_F2);
-    EXPECT_EQ(Form->GameState, 1);
-    EXPECT_EQ(Messages.size(), 1u);
+    // A covering drop (the mouse events are delivered at once, paints and
+    // all): the cell, the queue column and the status line, besides the
+    // piece's path across the board.
+    DragHeadTo(CellCentre(9, 9));
+    painted();
+    DragHeadTo(CellCentre(9, 9));
+    const QRegion drop = spy.Painted;
+    EXPECT_TRUE(drop.contains(TMainForm::CellRect(9, 9).ToQRect()));
+    EXPECT_TRUE(drop.contains(QRect(18, 8, 58, 274)));
+    EXPECT_TRUE(drop.contains(band));
+    EXPECT_FALSE(drop.intersects(TMainForm::CellRect(5, 4).ToQRect()));
+    Client()->removeEventFilter(&spy);
+}
+
+TEST_F(MainWindow, FaultsInHandlersAreToldInPolishAndPlayGoesOn)
+{
+    // A fault inside a handler, as a library raises it: the player reads
+    // what we were doing, standard error gets the technical text.
+    struct Case {
+        const char* What;
+        std::function<void()> Act;
+        const char* Told;
+    };
+    const Case cases[] = {
+        {"new game", [this] { Key(Qt::Key_F2); }, "Wystąpił nieoczekiwany błąd podczas rozpoczynania nowej gry."},
+        {"water", [this] { Timer1().blockSignals(false), Timer1().setInterval(1), QTest::qWait(50); },
+         "Wystąpił nieoczekiwany błąd podczas przepływu wody."},
+        {"pause", [this] { Key(Qt::Key_F3); },
+         "Wystąpił nieoczekiwany błąd podczas wstrzymywania lub wznawiania gry."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Key(Qt::Key_F2);
+        StartOn({{{4, 4}, "START_RIGHT"}, {{5, 4}, "ELEMENT_LEFT_RIGHT"}});
+        Messages.clear();
+        bool thrown = false;
+        Seam->OnFramePresented([&] {
+            if (!thrown) {
+                thrown = true;
+                throw std::out_of_range("vector::_M_range_check: __n (which is 5) >= this->size() (which is 0)");
+            }
+        });
+        testing::internal::CaptureStderr();
+        c.Act();
+        const std::string stderrText = testing::internal::GetCapturedStderr();
+        Seam->OnFramePresented(nullptr);
+        Timer1().blockSignals(true);
+        ASSERT_TRUE(thrown);
+        ASSERT_FALSE(Messages.empty());
+        EXPECT_EQ(Messages[0].first, TMessageKind::Error);
+        EXPECT_EQ(Messages[0].second, QString::fromUtf8(c.Told));
+        EXPECT_NE(stderrText.find("vector::_M_range_check"), std::string::npos) << stderrText;
+        // The game goes on.
+        EXPECT_TRUE(Form->isVisible());
+        Messages.clear();
+        Key(Qt::Key_F2);
+        EXPECT_EQ(Form->GameState(), TGameState::Running);
+        EXPECT_TRUE(Messages.empty());
+    }
 }
 
 TEST(MainWindowLife, NothingIsDrawnBeforeTheFirstShowing)
 {
-    TMainForm form;
-    EXPECT_FALSE(form.Ready);
-    EXPECT_TRUE(form.Board.empty());
-    EXPECT_EQ(form.BackBitmap, nullptr);
+    TRandomGenerator random(1);
+    TMainForm form(random);
+    TMainFormSeam seam(form);
+    int frames = 0;
+    seam.OnFramePresented([&] { ++frames; });
+    EXPECT_FALSE(seam.Ready());
+    EXPECT_EQ(Kind(form.Board().At({0, 0})), "EMPTY");
     form.RedrawAll();
     form.PresentFrame();
-    ASSERT_NE(form.Backdrop, nullptr);
-    EXPECT_EQ(form.Backdrop->Pixel(0, 0), RGBColor(0, 140, 157));
-    EXPECT_EQ(form.ClientArea, Rect(0, 0, 800, 524));
+    EXPECT_EQ(frames, 0);
 }
 
 TEST(HighDensity, BackBufferAtTheScreensResolution)
 {
-    TMainForm form;
+    TRandomGenerator random(1);
+    TMainForm form(random);
+    TMainFormSeam seam(form);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     if (form.devicePixelRatio() < 2)
         GTEST_SKIP() << "runs with QT_SCALE_FACTOR=2";
-    ASSERT_EQ(form.BackBitmap->Scale(), 2);
-    const QImage& pixels = form.BackBitmap->Image();
+    ASSERT_EQ(seam.BackBuffer().Scale(), 2);
+    const QImage& pixels = seam.BackBuffer().Image();
     ASSERT_EQ(pixels.size(), QSize(1600, 1048));
-    EXPECT_EQ(form.Client->size(), QSize(800, 524));
+    EXPECT_EQ(seam.Client().size(), QSize(800, 524));
     // Pictures are enlarged by whole pixels: every 2 x 2 block is one colour.
     const TRect cell = TMainForm::CellRect(3, 3);
     for (int y = cell.Top * 2; y < cell.Bottom * 2; y += 2)
@@ -303,12 +426,9 @@ TEST(HighDensity, BackBufferAtTheScreensResolution)
             const QRgb p = pixels.pixel(x, y);
             ASSERT_TRUE(pixels.pixel(x + 1, y) == p && pixels.pixel(x, y + 1) == p && pixels.pixel(x + 1, y + 1) == p);
         }
-    // The text is not: somewhere a 2 x 2 block of the status band mixes colours.
-    bool fine = false;
-    for (int y = 1010; y < 1046 && !fine; y += 2)
-        for (int x = 194; x < 1594 && !fine; x += 2)
-            fine = pixels.pixel(x, y) != pixels.pixel(x + 1, y) || pixels.pixel(x, y) != pixels.pixel(x, y + 1);
-    EXPECT_TRUE(fine);
-    const QImage shown = form.Client->grab().toImage();
+    // The text is not: the band matches the text rendered at full resolution.
+    EXPECT_EQ(pixels.copy(194, 1010, 1400, 38),
+              ReferenceStatusBand(QStringLiteral("Naciśnij F2, aby rozpocząć nową grę."), 2));
+    const QImage shown = seam.Client().grab().toImage();
     EXPECT_EQ(shown.size(), QSize(1600, 1048));
 }

@@ -1,55 +1,21 @@
-// The platform layer: the random generator, bitmaps with a key colour, the
-// canvas, stored bitmaps, message boxes and the application's handling of
-// exceptions.
+// The platform layer: bitmaps with a key colour, the canvas, stored bitmaps
+// and texts, message boxes and the hooks run before them, and the
+// application's handling of faults.
 #include "platform/application.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
-#include "platform/random.h"
 #include "platform/resources.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 
+#include "printers.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <vector>
-
-TEST(RandomGenerator, FirstDrawsAfterSeeding)
-{
-    struct Case {
-        std::uint32_t Seed;
-        std::vector<int> Draws;
-    };
-    const Case cases[] = {
-        {0, {346, 130, 10982, 1090, 11656}},
-        {1, {130, 10982, 1090, 11656, 7117}},
-        {12345, {24996, 10921, 23577, 19316, 10386}},
-        {1700000000, {27381, 8621, 85, 10834, 17333}},
-    };
-    for (const Case& c : cases) {
-        Randomize(c.Seed);
-        std::vector<int> draws;
-        for (size_t i = 0; i < c.Draws.size(); ++i)
-            draws.push_back(Rand());
-        EXPECT_EQ(draws, c.Draws) << "seed " << c.Seed;
-    }
-}
-
-TEST(RandomGenerator, DrawsStayInRangeAndStateIsExplicit)
-{
-    TRandomGenerator generator;
-    generator.State = 0xFFFFFFFFu;
-    for (int i = 0; i < 100000; ++i) {
-        const int value = generator.Next();
-        ASSERT_GE(value, 0);
-        ASSERT_LE(value, 32767);
-    }
-    TRandomGenerator copy;
-    copy.State = generator.State;
-    EXPECT_EQ(copy.Next(), generator.Next());
-}
 
 namespace {
 
@@ -197,20 +163,37 @@ TEST(StoredBitmaps, UnknownNameRaisesAnErrorNamingIt)
     }
 }
 
-TEST(Messages, SinkReceivesTextAndBeforeModalRunsFirst)
+TEST(StoredTexts, UnknownNameRaisesAnErrorNamingIt)
+{
+    EXPECT_TRUE(FormText(QStringLiteral("rules.txt")).startsWith(QStringLiteral("ZASADY GRY\n")));
+    try {
+        FormText(QStringLiteral("zasady.txt"));
+        ADD_FAILURE() << "no error";
+    } catch (const EResNotFound& error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("Nie znaleziono zasobu zasady.txt."));
+    }
+}
+
+TEST(Messages, SinkReceivesTextAndEveryWindowsHookRunsFirst)
 {
     std::vector<QString> events;
-    SetBeforeModalHandler([&] { events.push_back(QStringLiteral("before")); });
+    const auto record = [&](TMessageKind kind, const QString& text) {
+        events.push_back((kind == TMessageKind::Error ? QStringLiteral("error:") : QStringLiteral("info:")) + text);
+    };
+    TMessageSinkScope sink(record);
     {
-        TMessageSinkScope sink([&](TMessageKind kind, const QString& text) {
-            events.push_back((kind == TMessageKind::Error ? QStringLiteral("error:") : QStringLiteral("info:")) + text);
-        });
-        ShowMessage(QStringLiteral("Dzień dobry"));
+        TBeforeModalHook first([&] { events.push_back(QStringLiteral("first")); });
+        {
+            TBeforeModalHook second([&] { events.push_back(QStringLiteral("second")); });
+            ShowMessage(QStringLiteral("Dzień dobry"));
+        }
+        // The second window is gone; the first one's hook stays.
         ShowErrorMessage(QStringLiteral("Błąd"));
     }
-    SetBeforeModalHandler(nullptr);
-    const std::vector<QString> expected = {QStringLiteral("before"), QStringLiteral("info:Dzień dobry"),
-                                           QStringLiteral("before"), QStringLiteral("error:Błąd")};
+    ShowMessage(QStringLiteral("Koniec"));
+    const std::vector<QString> expected = {QStringLiteral("first"), QStringLiteral("second"),
+                                           QStringLiteral("info:Dzień dobry"), QStringLiteral("first"),
+                                           QStringLiteral("error:Błąd"), QStringLiteral("info:Koniec")};
     EXPECT_EQ(events, expected);
 }
 
@@ -228,16 +211,34 @@ public:
 
 }  // namespace
 
-TEST(Application, ExceptionInAHandlerIsShownAndTheLoopGoesOn)
+TEST(Application, FaultsAreToldInPolishAndTheLoopGoesOn)
 {
     std::vector<std::pair<TMessageKind, QString>> shown;
     TMessageSinkScope sink([&](TMessageKind kind, const QString& text) { shown.emplace_back(kind, text); });
     TThrowingObject object;
     QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
     QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
+    testing::internal::CaptureStderr();
     QCoreApplication::processEvents();
+    const std::string technical = testing::internal::GetCapturedStderr();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].first, TMessageKind::Error);
-    EXPECT_TRUE(shown[0].second.startsWith(QStringLiteral("vector::_M_range_check")));
-    EXPECT_TRUE(shown[0].second.endsWith(QLatin1Char('.')));
+    // The library's own text goes to standard error only.
+    EXPECT_EQ(shown[0].second, QStringLiteral("Wystąpił nieoczekiwany błąd podczas obsługi zdarzenia."));
+    EXPECT_NE(technical.find("vector::_M_range_check"), std::string::npos) << technical;
+}
+
+TEST(Application, OurOwnErrorsAddTheirText)
+{
+    std::vector<QString> shown;
+    TMessageSinkScope sink([&](TMessageKind, const QString& text) { shown.push_back(text); });
+    testing::internal::CaptureStderr();
+    RunGuarded("rysowania okna", [] { LoadPicture(QStringLiteral("ELEMENT_NOWHERE")); });
+    RunGuarded("przepływu wody", [] { throw 42; });
+    const std::string technical = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], QStringLiteral("Wystąpił nieoczekiwany błąd podczas rysowania okna.\n\n"
+                                       "Nie znaleziono zasobu ELEMENT_NOWHERE."));
+    EXPECT_EQ(shown[1], QStringLiteral("Wystąpił nieoczekiwany błąd podczas przepływu wody."));
+    EXPECT_NE(technical.find("ELEMENT_NOWHERE"), std::string::npos);
 }

@@ -11,6 +11,7 @@
 // KRANOLIT_RECORD=1 plays the games anew, choosing the moves from the boards
 // the generator gives, and rewrites the recording of the screen's scale.
 #include "formfixture.h"
+#include "statusband.h"
 
 #include <QFile>
 #include <QHash>
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr TRect StatusBand = Rect(97, 505, 797, 524);
 
 // FNV-1a over 64-bit words of the frame's rows, the status band left out.
 std::uint64_t FrameHash(const QImage& image, int scale)
@@ -44,11 +44,11 @@ std::uint64_t FrameHash(const QImage& image, int scale)
         for (; i < length; ++i)
             hash = (hash ^ bytes[i]) * 1099511628211ull;
     };
-    const int bandLeft = StatusBand.Left * scale * 4, bandRight = StatusBand.Right * scale * 4;
+    const int bandLeft = StatusBandRect.Left * scale * 4, bandRight = StatusBandRect.Right * scale * 4;
     const qsizetype rowBytes = qsizetype(image.width()) * 4;
     for (int y = 0; y < image.height(); ++y) {
         const uchar* row = image.constScanLine(y);
-        if (y >= StatusBand.Top * scale && y < StatusBand.Bottom * scale) {
+        if (y >= StatusBandRect.Top * scale && y < StatusBandRect.Bottom * scale) {
             add(row, bandLeft);
             add(row + bandRight, rowBytes - bandRight);
         } else {
@@ -56,25 +56,6 @@ std::uint64_t FrameHash(const QImage& image, int scale)
         }
     }
     return hash;
-}
-
-// The status band as it must look: the text in white, bold 11-point
-// DejaVu Sans, its top-left corner at (97, 505), on the backdrop colour.
-QImage ReferenceBand(const QString& text, int scale)
-{
-    TBitmap frame(800, 524, scale);
-    TCanvas& canvas = frame.Canvas();
-    canvas.Brush.Style = TBrushStyle::bsSolid;
-    canvas.Brush.Color = RGBColor(0, 140, 157);
-    canvas.FillRect(Rect(0, 0, 800, 524));
-    canvas.Brush.Style = TBrushStyle::bsClear;
-    canvas.Font.Name = QStringLiteral("DejaVu Sans");
-    canvas.Font.Size = 11;
-    canvas.Font.Style = fsBold;
-    canvas.Font.Color = clWhite;
-    canvas.TextOut(StatusBand.Left, StatusBand.Top, text);
-    return frame.Image().copy(StatusBand.Left * scale, StatusBand.Top * scale, StatusBand.Width() * scale,
-                              StatusBand.Height() * scale);
 }
 
 QString Escaped(QString text)
@@ -90,7 +71,7 @@ constexpr std::array<QPoint, 4> Step = {QPoint(-1, 0), QPoint(0, -1), QPoint(1, 
 QString PieceFor(int a, int b)
 {
     const bool open[4] = {a == 0 || b == 0, a == 1 || b == 1, a == 2 || b == 2, a == 3 || b == 3};
-    return PieceName(open[1], open[0], open[2], open[3]);
+    return QString::fromStdString(PieceName(open[1], open[0], open[2], open[3]));
 }
 
 struct TStep {
@@ -113,9 +94,9 @@ protected:
     {
         FormFixture::SetUp();
         // The water moves by the script's ticks only.
-        Form->Timer1->blockSignals(true);
-        Scale = Form->BackBitmap->Scale();
-        Form->FramePresented = [this] { FrameShown(QStringLiteral("frame")); };
+        Timer1().blockSignals(true);
+        Scale = Seam->BackBuffer().Scale();
+        Seam->OnFramePresented([this] { FrameShown(QStringLiteral("frame")); });
         MessageSink = std::make_unique<TMessageSinkScope>([this](TMessageKind, const QString& text) {
             FrameShown(QStringLiteral("message ") + Escaped(text) + QStringLiteral(" over"));
         });
@@ -134,8 +115,8 @@ protected:
     void FrameShown(const QString& what)
     {
         if (what == QLatin1String("frame"))
-            ShownStatus = Form->StatusText();
-        const QImage& frame = Form->WindowFrame->Image();
+            ShownStatus = Seam->StatusShown();
+        const QImage& frame = Seam->Frame().Image();
         Observed << QStringLiteral("%1 %2 %3")
                         .arg(what)
                         .arg(FrameHash(frame, Scale), 16, 16, QLatin1Char('0'))
@@ -152,11 +133,11 @@ protected:
         const QString& text = ShownStatus;
         auto it = Bands.find(text);
         if (it == Bands.end())
-            it = Bands.insert(text, ReferenceBand(text, Scale));
+            it = Bands.insert(text, ReferenceStatusBand(text, Scale));
         const QImage& band = *it;
         for (int y = 0; y < band.height(); ++y)
             for (int x = 0; x < band.width(); ++x) {
-                const int fx = StatusBand.Left * Scale + x, fy = StatusBand.Top * Scale + y;
+                const int fx = StatusBandRect.Left * Scale + x, fy = StatusBandRect.Top * Scale + y;
                 if (frame.pixel(fx, fy) == band.pixel(x, y))
                     continue;
                 if (HeldAt && QRect(*HeldAt - QPoint(25, 25), QSize(50, 50)).contains(fx / Scale, fy / Scale))
@@ -182,10 +163,10 @@ protected:
         const auto num = [&](int i) { return w.at(i).toInt(); };
         const QString& verb = w.at(0);
         if (verb == QLatin1String("seed")) {
-            Randomize(w.at(1).toUInt());
+            Random.Seed(w.at(1).toUInt());
         } else if (verb == QLatin1String("level")) {
-            QAction* items[] = {Form->LatwyPoziom, Form->SredniPoziom, Form->EkspertPoziom};
-            items[num(1) - 1]->trigger();
+            const char* items[] = {"Początkujący", "Średniozaawansowany", "Ekspert"};
+            Item(QString::fromUtf8(items[num(1) - 1]))->trigger();
         } else if (verb == QLatin1String("key")) {
             const std::map<QString, Qt::Key> keys = {
                 {QStringLiteral("F2"), Qt::Key_F2}, {QStringLiteral("F3"), Qt::Key_F3},
@@ -210,7 +191,7 @@ protected:
             Move(at);
         } else if (verb == QLatin1String("tick")) {
             for (int i = num(1); i > 0; --i)
-                Form->Timer1Timer(Form->Timer1);
+                Tick();
         } else {
             FAIL() << "unknown step " << line.toStdString();
         }
@@ -227,7 +208,7 @@ protected:
 
     // ---- Choosing the moves (record mode only) --------------------------
 
-    bool EmptyAt(QPoint p)
+    bool EmptyAt(QPoint p) const
     {
         if (p.x() < 0 || p.x() >= 14 || p.y() < 0 || p.y() >= 10)
             return false;
@@ -246,7 +227,7 @@ protected:
 
     static int OpenSide(const TGridElement& e)
     {
-        return e.OpenLeft ? 0 : e.OpenTop ? 1 : e.OpenRight ? 2 : 3;
+        return e.IsOpen(TSide::Left) ? 0 : e.IsOpen(TSide::Top) ? 1 : e.IsOpen(TSide::Right) ? 2 : 3;
     }
 
     // The shortest run of empty cells from `from` (entered through side
@@ -293,8 +274,8 @@ protected:
     // is a cross that the water passes twice, round a square of three bends.
     std::optional<std::vector<TStep>> Plan(bool loop)
     {
-        const QPoint source = Find([](const TGridElement& e) { return e.IsStart; });
-        const QPoint drain = Find([](const TGridElement& e) { return e.IsEnd; });
+        const QPoint source = Find([](const TGridElement& e) { return e.GetIsStart(); });
+        const QPoint drain = Find([](const TGridElement& e) { return e.GetIsEnd(); });
         const int out = OpenSide(Cell(source.x(), source.y()));
         const int drainSide = OpenSide(Cell(drain.x(), drain.y()));
         const QPoint first = source + Step[size_t(out)];
@@ -326,8 +307,7 @@ protected:
 
     QString HeadName() const
     {
-        const TGridElement& head = *Form->Queue.at(0);
-        return PieceName(head.OpenTop, head.OpenLeft, head.OpenRight, head.OpenBottom);
+        return QString::fromStdString(Form->Queue().Head().GetName());
     }
 
     static QString At(QPoint p) { return QStringLiteral("%1 %2").arg(p.x()).arg(p.y()); }
@@ -398,8 +378,8 @@ protected:
         // while the water runs, a drop on a piece with water in it.
         {
             const std::vector<TStep> plan = Start(1001, 1, false);
-            const QPoint source = Find([](const TGridElement& e) { return e.IsStart; });
-            const QPoint drain = Find([](const TGridElement& e) { return e.IsEnd; });
+            const QPoint source = Find([](const TGridElement& e) { return e.GetIsStart(); });
+            const QPoint drain = Find([](const TGridElement& e) { return e.GetIsEnd(); });
             DragTo(Centre(source));
             DragTo(Centre(drain), QPoint(100, 10));
             const QPoint block = Find([](const TGridElement& e) { return e.GetBare() && !e.GetReplaceable(); });
@@ -489,8 +469,13 @@ protected:
             Observed.clear();
             Act(step);
             ++steps;
-            ASSERT_EQ(Observed.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString())
-                << "after step " << steps << " (" << step.toStdString() << "), recording line " << i;
+            // The first line that differs, with where it stands.
+            for (qsizetype k = 0; k < std::max(Observed.size(), expected.size()); ++k) {
+                const QString seen = k < Observed.size() ? Observed[k] : QStringLiteral("(nothing)");
+                const QString wanted = k < expected.size() ? expected[k] : QStringLiteral("(nothing)");
+                ASSERT_EQ(seen, wanted) << "event " << k + 1 << " of step " << steps << " ("
+                                        << step.toStdString() << "), before recording line " << i + 1;
+            }
             ASSERT_TRUE(BandFailure.empty()) << BandFailure << " after step " << steps << " (" << step.toStdString()
                                              << ")";
             for (const QString& e : expected)

@@ -8,6 +8,7 @@
 #include "buildsettings.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -21,6 +22,8 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "printers.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -30,47 +33,16 @@
 
 namespace {
 
-// The rules as the player must see them, one paragraph a line; note the
-// lines that end in a space.
-const char* const RulesLines[] = {
-    "ZASADY GRY",
-    "",
-    "Celem gry jest zbudowanie jak najdłuższego rurociągu od elementu początkowego ",
-    "(oznaczonego strzałką) do końcowego (oznaczonego krzyżykiem).",
-    "",
-    "W trakcie gry, w pojemniku po lewej stronie pojawiają się elementy, które można ",
-    "wykorzystać przy budowie rurociągu. W danym momencie można użyć elementu, który ",
-    "znajduje się w czerwonym prostokącie na dole kolejki. Aby umieścić element na planszy, ",
-    "należy kliknąć go myszką i przeciągnąć w wybrane miejsce.",
-    "",
-    "Elementów po umieszczeniu na planszy nie można już przenosić. Dlatego należy z ",
-    "wyprzedzeniem planować konstrukcję całego rurociągu. Istnieje możliwość zastąpienia ",
-    "elementu umieszczonego na planszy innym. Można to jednak zrobić tylko jeżeli przez dany ",
-    "element nie zaczęła płynąć woda. ",
-    "",
-    "Na planszy mogą pojawiać się przeszkody - tych elementów nie można usunąć, więc należy ",
-    "je uwzględnić przy planowaniu budowy rurociągu.",
-    "",
-    "W pojemniku z elementami mogą pojawiać się elementy typu \"krzyż\". Woda zawsze ",
-    "przepływa prosto przez taki element. Możliwe jest więc dwukrotne przeprowadzenie ",
-    "strumienia wody przez krzyż - powoduje to uzyskanie 500 punktowej premii.",
-    "",
-    "W zależności od wybranego poziomu trudności zmienia się czas, po jakim zaczyna",
-    "płynąć woda i prędkość jej strumienia.",
-    "",
-    "PUNKTACJA",
-    "",
-    "+100 punktów za każdy element przez który przepływa woda",
-    "",
-    "+500 punktów jeżeli woda przepłynie dwukrotnie przez element typu \"krzyż\"",
-    "",
-    "+2000 punktów za dojście do elementu końcowego",
-    "",
-    "-200 punktów za każdy pusty element który pozostał na planszy po zakończeniu gry",
-    "",
-    "-100 punktów za zamianę elementu umieszczonego wcześniej na planszy na inny ",
-    "(oczywiście zamieniać można tylko te elementy, przez które nie przepłynęła jeszcze woda)",
-};
+// The rules file as stored in the source tree, line by line.
+QStringList StoredRules()
+{
+    QFile file(QStringLiteral(KRANOLIT_SOURCE_DIR "/res/forms/rules.txt"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
 
 template <class T>
 T* Child(const QWidget& parent, const char* name)
@@ -135,11 +107,22 @@ TEST(HelpForm, ShowsTheRulesParagraphByParagraph)
     THelpForm form;
     auto* text = Child<QPlainTextEdit>(form, "RichEdit1");
     ASSERT_NE(text, nullptr);
+    const QStringList rules = StoredRules();
     const QTextDocument* document = text->document();
-    ASSERT_EQ(document->blockCount(), int(std::size(RulesLines)));
+    ASSERT_EQ(rules.size(), 37);
+    ASSERT_EQ(document->blockCount(), 37);
     int line = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++line)
-        EXPECT_EQ(block.text(), QString::fromUtf8(RulesLines[line])) << "line " << line + 1;
+        EXPECT_EQ(block.text(), rules[line]) << "line " << line + 1;
+    // What an editor or a patch could lose: the lines that end in a space,
+    // and the straight quotes round the cross's name.
+    for (const int n : {3, 6, 7, 8, 11, 12, 13, 14, 16, 19, 20, 36})
+        EXPECT_TRUE(rules[n - 1].endsWith(QLatin1Char(' '))) << "line " << n;
+    for (const int n : {1, 4, 9, 17, 21, 23, 24, 28, 30, 32, 34, 37})
+        EXPECT_FALSE(rules[n - 1].endsWith(QLatin1Char(' '))) << "line " << n;
+    EXPECT_TRUE(rules[18].contains(QStringLiteral("typu \"krzyż\". Woda")));
+    EXPECT_TRUE(rules[29].endsWith(QStringLiteral("typu \"krzyż\"")));
+    EXPECT_EQ(rules[0], QStringLiteral("ZASADY GRY"));
 }
 
 TEST(HelpForm, TextIsReadOnlyWrappedAndScrollsOnlyVertically)
@@ -156,7 +139,7 @@ TEST(HelpForm, TextIsReadOnlyWrappedAndScrollsOnlyVertically)
     // scrolling sideways.
     form.resize(300, form.height());
     QCoreApplication::processEvents();
-    const QString longest = QString::fromUtf8(RulesLines[36]);
+    const QString longest = StoredRules().at(36);
     ASSERT_GT(text->fontMetrics().horizontalAdvance(longest), text->viewport()->width());
     const QTextBlock block = text->document()->findBlockByNumber(36);
     ASSERT_NE(block.layout(), nullptr);

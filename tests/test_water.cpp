@@ -1,6 +1,9 @@
-// The water: the countdown, the flow through the laid pipeline, the points
-// for each element it enters, and the end of a game with its settlement.
+// The water as the window shows it: the pieces filling in the back buffer,
+// a countdown that draws nothing, a pause that freezes the picture, the end
+// of a game with its frames and its message, and whole games on the real
+// timer.  The rules of the water have tests of their own.
 #include "formfixture.h"
+#include "statusband.h"
 
 using Water = FormFixture;
 
@@ -18,267 +21,187 @@ QString Leaked(int score)
 
 }  // namespace
 
-TEST_F(Water, StraightPipeAndBendsIntoTheDrain)
+TEST_F(Water, PiecesFillLineByLineOnTheScreen)
 {
-    Key(Qt::Key_F2);
-    ClearBoard();
-    LaySource("START_RIGHT", 2, 4);
-    Lay("ELEMENT_LEFT_RIGHT", 3, 4);
-    Lay("ELEMENT_LEFT_BOTTOM", 4, 4);
-    Lay("ELEMENT_TOP_RIGHT", 4, 5);
-    Lay("END_LEFT", 5, 5);
-    Form->RedrawAll();
+    StartOn({{{2, 4}, "START_RIGHT"},
+             {{3, 4}, "ELEMENT_LEFT_RIGHT"},
+             {{4, 4}, "ELEMENT_LEFT_BOTTOM"},
+             {{4, 5}, "ELEMENT_TOP_RIGHT"},
+             {{5, 5}, "END_LEFT"}});
+    const TRect bend = TMainForm::CellRect(4, 4);
+    const QImage dry = DryPicture(Cell(4, 4)), wet = WetPicture(Cell(4, 4));
+    // Into the bend from the left: 31 columns across the meeting square,
+    // then the rows down to the bottom edge.
+    for (int t = 0; t < 8 + 50 + 31; ++t)
+        Tick();
+    const QImage half = BackImage().copy(bend.ToQRect());
+    for (int x = 0; x < 50; ++x)
+        for (int y = 19; y <= 30; ++y)
+            ASSERT_EQ(half.pixel(x, y), (x <= 30 ? wet : dry).pixel(x, y)) << x << "," << y;
+    EXPECT_EQ(half.pixel(25, 40), dry.pixel(25, 40));
+    EXPECT_EQ(ShownImage(), BackImage());
 
-    // 8 ticks fill the source's outlet; each piece takes 50 ticks from its
-    // entry; the drain 10; the tick after that ends the game.
-    std::vector<int> scores;
-    for (int tick = 1; tick <= 168; ++tick) {
-        Form->Timer1Timer(Form->Timer1);
-        if (tick == 8 || tick == 9 || tick == 59 || tick == 109 || tick == 159)
-            scores.push_back(Form->Score);
+    TickUntilEnd();
+    // Every piece the water passed is full of water in the back buffer.
+    for (const QPoint p : {QPoint(3, 4), QPoint(4, 4), QPoint(4, 5)}) {
+        const TRect r = TMainForm::CellRect(p.x(), p.y());
+        EXPECT_EQ(BackImage().copy(r.ToQRect()), WetPicture(Cell(p.x(), p.y()))) << p.x() << "," << p.y();
     }
-    EXPECT_EQ(scores, (std::vector<int>{0, 100, 200, 300, 2300}));
-    EXPECT_EQ(Form->GameState, 1);
-    EXPECT_TRUE(Messages.empty());
-    Form->Timer1Timer(Form->Timer1);
-    EXPECT_EQ(Form->GameState, 0);
-    EXPECT_FALSE(Form->Timer1->isActive());
     ASSERT_EQ(Messages.size(), 1u);
     EXPECT_EQ(Messages[0].first, TMessageKind::Information);
     EXPECT_EQ(Messages[0].second, Won(2300));
-
-    // Every piece the water passed is full of water, on the board and in
-    // the back buffer.
-    for (const QPoint p : {QPoint(3, 4), QPoint(4, 4), QPoint(4, 5)}) {
-        const TGridElement& e = Cell(p.x(), p.y());
-        EXPECT_EQ(e.GetPassCount(), 1);
-        EXPECT_EQ(e.GetImage()->Image(), e.WaterImage->Image());
-        const TRect r = TMainForm::CellRect(p.x(), p.y());
-        EXPECT_EQ(BackImage().copy(r.ToQRect()), e.WaterImage->Image());
-    }
-    EXPECT_EQ(Form->StatusText(), QStringLiteral("Naciśnij F2, aby rozpocząć nową grę."));
-    // The last board stays; F3 does nothing now.
-    Key(Qt::Key_F3);
-    EXPECT_EQ(Form->GameState, 0);
-    EXPECT_TRUE(Cell(5, 5).GetIsEnd());
 }
 
-TEST_F(Water, CrossCrossedTwice)
+TEST_F(Water, ACrossPassedTwiceShowsBothChannelsWet)
 {
-    Key(Qt::Key_F2);
-    ClearBoard();
-    LaySource("START_RIGHT", 2, 2);
-    Lay("ELEMENT_CROSS", 3, 2);
-    Lay("ELEMENT_LEFT_BOTTOM", 4, 2);
-    Lay("ELEMENT_TOP_LEFT", 4, 3);
-    Lay("ELEMENT_TOP_RIGHT", 3, 3);
-    Lay("END_BOTTOM", 3, 1);
-    Form->RedrawAll();
-
-    // Source 8, four entries of 50 lines, the cross again 50, the drain 10.
-    const int ticks = TickUntilEnd();
-    EXPECT_EQ(ticks, 8 + 5 * 50 + 10 + 1);
-    const TGridElement& cross = Cell(3, 2);
-    EXPECT_EQ(cross.GetPassCount(), 2);
-    EXPECT_EQ(cross.GetImage()->Image(), cross.WaterImage->Image());
+    StartOn({{{2, 2}, "START_RIGHT"},
+             {{3, 2}, "ELEMENT_CROSS"},
+             {{4, 2}, "ELEMENT_LEFT_BOTTOM"},
+             {{4, 3}, "ELEMENT_TOP_LEFT"},
+             {{3, 3}, "ELEMENT_TOP_RIGHT"},
+             {{3, 1}, "END_BOTTOM"}});
+    EXPECT_EQ(TickUntilEnd(), 8 + 5 * 50 + 10 + 1);
+    EXPECT_EQ(BackImage().copy(TMainForm::CellRect(3, 2).ToQRect()), WetPicture(Cell(3, 2)));
     EXPECT_EQ(LastMessage(), Won(100 + 100 + 100 + 100 + 500 + 2000));
 }
 
-TEST_F(Water, LeaksEndTheGame)
+TEST_F(Water, TheEndShowsTheSettledScoreUnderTheMessage)
 {
-    struct Case {
-        const char* What;
-        std::vector<std::pair<const char*, QPoint>> Pieces;  // the source first
-        int Entries;                                          // pieces the water enters
-        QPoint Front;                                         // where the front is left
-        int Final;                                            // after the dry pieces are settled
-    };
-    const Case cases[] = {
-        {"over the border", {{"START_LEFT", {1, 3}}, {"ELEMENT_LEFT_RIGHT", {0, 3}}}, 1, {-1, 3}, 100},
-        {"over the top", {{"START_TOP", {5, 1}}, {"ELEMENT_TOP_BOTTOM", {5, 0}}}, 1, {5, -1}, 100},
-        {"into empty ground", {{"START_RIGHT", {5, 5}}}, 0, {6, 5}, 0},
-        {"into a closed side", {{"START_BOTTOM", {5, 5}}, {"ELEMENT_LEFT_RIGHT", {5, 6}}}, 0, {5, 6}, -200},
-        {"into the drain's closed side", {{"START_RIGHT", {5, 5}}, {"END_TOP", {6, 5}}}, 0, {6, 5}, 0},
-        {"into the source", {{"START_RIGHT", {5, 5}}, {"ELEMENT_LEFT_BOTTOM", {6, 5}},
-                             {"ELEMENT_TOP_LEFT", {6, 6}}, {"ELEMENT_TOP_RIGHT", {5, 6}}}, 3, {5, 5}, 300},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.What);
-        Messages.clear();
-        Key(Qt::Key_F2);
-        ClearBoard();
-        LaySource(c.Pieces[0].first, c.Pieces[0].second.x(), c.Pieces[0].second.y());
-        for (size_t i = 1; i < c.Pieces.size(); ++i)
-            Lay(c.Pieces[i].first, c.Pieces[i].second.x(), c.Pieces[i].second.y());
-        Form->RedrawAll();
-        const int ticks = TickUntilEnd();
-        EXPECT_EQ(ticks, 8 + 50 * c.Entries + 1);
-        EXPECT_EQ(Form->GameState, 0);
-        EXPECT_EQ(QPoint(Form->WaterCol, Form->WaterRow), c.Front);
-        ASSERT_EQ(Messages.size(), 1u);
-        EXPECT_EQ(Messages[0].second, Leaked(c.Final));
-    }
-    // An obstacle in the way leaks as well.
-    Messages.clear();
-    Key(Qt::Key_F2);
-    ClearBoard();
-    LaySource("START_LEFT", 5, 5);
-    Form->Board.at(4).at(5) = NewObstacle();
-    EXPECT_EQ(TickUntilEnd(), 9);
-    EXPECT_EQ(LastMessage(), Leaked(0));
-}
-
-TEST_F(Water, DryPiecesAreSettledAtTheEnd)
-{
-    Key(Qt::Key_F2);
-    ClearBoard();
-    LaySource("START_RIGHT", 2, 2);
-    Lay("ELEMENT_CROSS", 3, 2);       // carries water once: kept
-    Lay("ELEMENT_TOP_BOTTOM", 8, 8);  // dry: -200
-    Lay("ELEMENT_CROSS", 9, 8);       // dry: -200
-    Lay("END_TOP", 10, 1);            // the drain, never counted
-    Form->Board.at(0).at(0) = NewObstacle();
-    Form->RedrawAll();
+    // A leak right at the source with three dry pieces: the frame under the
+    // message shows the running game's status with the settled score; after
+    // the message, the prompt for a new game.  The board stays.
+    StartOn({{{5, 5}, "START_TOP"},
+             {{1, 1}, "ELEMENT_LEFT_RIGHT"},
+             {{2, 1}, "ELEMENT_TOP_LEFT"},
+             {{3, 1}, "ELEMENT_CROSS"}});
+    QImage underMessage;
+    QString statusUnderMessage;
+    TMessageSinkScope sink([&](TMessageKind, const QString& text) {
+        Messages.emplace_back(TMessageKind::Information, text);
+        underMessage = ShownImage();
+        statusUnderMessage = Form->StatusText();
+    });
+    const QImage board = BackImage().copy(0, 0, 800, 504);
     TickUntilEnd();
-    EXPECT_EQ(Form->Score, 100 - 400);
-    EXPECT_EQ(LastMessage(), Leaked(-300));
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].second, Leaked(-600));
+    EXPECT_EQ(underMessage.copy(StatusBandRect.ToQRect()),
+              ReferenceStatusBand(QStringLiteral("Zdobyte punkty: -600                Poziom: początkujący"), 1));
+    // The state is over already while the message is up.
+    EXPECT_EQ(statusUnderMessage, QStringLiteral("Naciśnij F2, aby rozpocząć nową grę."));
+    EXPECT_EQ(ShownImage().copy(StatusBandRect.ToQRect()),
+              ReferenceStatusBand(QStringLiteral("Naciśnij F2, aby rozpocząć nową grę."), 1));
+    EXPECT_EQ(Form->GameState(), TGameState::NoGame);
+    EXPECT_FALSE(Timer1().isActive());
+    // Only the source took water; the rest of the board is as it was.
+    QImage after = BackImage().copy(0, 0, 800, 504);
+    const QRect source = TMainForm::CellRect(5, 5).ToQRect();
+    EXPECT_EQ(after.copy(source), WetPicture(Cell(5, 5)));
+    for (int y = source.top(); y <= source.bottom(); ++y)
+        for (int x = source.left(); x <= source.right(); ++x)
+            after.setPixel(x, y, board.pixel(x, y));
+    EXPECT_EQ(after, board);
+    // F3 does nothing now; F2 starts again.
+    Key(Qt::Key_F3);
+    EXPECT_EQ(Form->GameState(), TGameState::NoGame);
 }
 
-TEST_F(Water, NegativeScoreAfterALeakRightAtTheSource)
+TEST_F(Water, CountdownDrawsNothing)
 {
-    Key(Qt::Key_F2);
-    ClearBoard();
-    LaySource("START_TOP", 5, 5);
-    Lay("ELEMENT_LEFT_RIGHT", 1, 1);
-    Lay("ELEMENT_TOP_LEFT", 2, 1);
-    Lay("ELEMENT_CROSS", 3, 1);
-    Form->RedrawAll();
-    TickUntilEnd();
-    EXPECT_EQ(Form->Score, -600);
-    EXPECT_EQ(LastMessage(), Leaked(-600));
-    EXPECT_TRUE(LastMessage().endsWith(QStringLiteral("Zdobyte punkty: -600")));
-}
-
-TEST_F(Water, CountdownPerLevelDrawsNothing)
-{
-    struct Case {
-        QAction* Item;
-        int Interval;
-        int CountdownTicks;  // 25 s in steps of 0.2 s leave a hair above zero after 125
-    };
-    const Case cases[] = {{Form->LatwyPoziom, 200, 126}, {Form->SredniPoziom, 150, 134}, {Form->EkspertPoziom, 100, 151}};
-    for (const Case& c : cases) {
-        c.Item->trigger();
+    for (const char* level : {"Początkujący", "Średniozaawansowany", "Ekspert"}) {
+        SCOPED_TRACE(level);
+        Item(QString::fromUtf8(level))->trigger();
         Key(Qt::Key_F2);
-        ASSERT_EQ(Form->Timer1->interval(), c.Interval);
-        const QImage shown = ShownImage(), back = BackImage();
-        const double start = Form->StartDelay;
-        Form->Timer1Timer(Form->Timer1);
-        EXPECT_DOUBLE_EQ(Form->StartDelay, start - c.Interval * 0.001);
-        int ticks = 1;
-        while (Form->StartDelay > 0.0) {
-            Form->Timer1Timer(Form->Timer1);
-            ++ticks;
-        }
-        EXPECT_EQ(ticks, c.CountdownTicks);
+        Timer1().blockSignals(true);
+        int frames = 0;
+        Seam->OnFramePresented([&] { ++frames; });
+        const QImage shown = ShownImage();
+        while (Form->StartDelay() > 0.0)
+            Tick();
+        EXPECT_EQ(frames, 0);
         EXPECT_EQ(ShownImage(), shown);
-        EXPECT_EQ(BackImage(), back);
-        EXPECT_EQ(Form->Score, 0);
-        const TGridElement& source = Cell(Form->WaterCol, Form->WaterRow);
-        EXPECT_EQ(source.FillPos, 42);
-        Form->Timer1Timer(Form->Timer1);
-        EXPECT_EQ(source.FillPos, 43);  // line 42 lies on the rim: nothing to see yet
-        Form->Timer1Timer(Form->Timer1);
-        EXPECT_EQ(source.FillPos, 44);
-        EXPECT_NE(BackImage(), back);
+        Tick();  // line 42 of the source lies on its rim: a frame, nothing new to see
+        Tick();
+        EXPECT_EQ(frames, 2);
+        EXPECT_NE(ShownImage(), shown);
+        Seam->OnFramePresented(nullptr);
     }
 }
 
-TEST_F(Water, PauseFreezesTheWaterInsideAPiece)
+TEST_F(Water, PauseFreezesThePicture)
 {
-    Key(Qt::Key_F2);
-    ClearBoard();
-    LaySource("START_RIGHT", 2, 2);
-    Lay("ELEMENT_LEFT_BOTTOM", 3, 2);
-    Form->RedrawAll();
+    StartOn({{{2, 2}, "START_RIGHT"}, {{3, 2}, "ELEMENT_LEFT_BOTTOM"}});
     for (int i = 0; i < 8 + 20; ++i)
-        Form->Timer1Timer(Form->Timer1);
-    ASSERT_EQ(Cell(3, 2).FillPos, 20);
+        Tick();
     Key(Qt::Key_F3);
     const QImage shown = ShownImage();
     for (int i = 0; i < 10; ++i)
-        Form->Timer1Timer(Form->Timer1);
-    EXPECT_EQ(Cell(3, 2).FillPos, 20);
+        Tick();
     EXPECT_EQ(ShownImage(), shown);
     Key(Qt::Key_F3);
-    Form->Timer1Timer(Form->Timer1);
-    EXPECT_EQ(Cell(3, 2).FillPos, 21);
-    EXPECT_EQ(Form->Score, 100);
+    Tick();
+    EXPECT_NE(ShownImage(), shown);
+    EXPECT_EQ(Cell(3, 2).GetFillPos(), 21);
 }
 
 TEST_F(Water, TimerRunsExactlyWhileAGameRuns)
 {
-    const auto consistent = [this] { return Form->Timer1->isActive() == (Form->GameState == 1); };
+    const auto consistent = [this] { return Timer1().isActive() == (Form->GameState() == TGameState::Running); };
     EXPECT_TRUE(consistent());
     Key(Qt::Key_F2);
     EXPECT_TRUE(consistent());
+    EXPECT_EQ(Timer1().interval(), 200);
     Key(Qt::Key_F3);
     EXPECT_TRUE(consistent());
-    Form->EkspertPoziom->trigger();
+    Item(QStringLiteral("Ekspert"))->trigger();
     EXPECT_TRUE(consistent());
-    ClearBoard();
-    LaySource("START_LEFT", 1, 1);
+    EXPECT_EQ(Timer1().interval(), 100);
+    StartOn({{{1, 1}, "START_LEFT"}});
     TickUntilEnd();
-    EXPECT_EQ(Form->GameState, 0);
+    EXPECT_EQ(Form->GameState(), TGameState::NoGame);
     EXPECT_TRUE(consistent());
 }
 
 TEST_F(Water, WholeGameWithKeysMouseAndTheRunningTimer)
 {
-    // Find a seed whose head piece fits the cell beyond the source's
-    // opening and leads the water on to anything but the drain, so that
-    // the player can lay a one-piece pipeline that leaks after it.
-    const auto beyond = [](QPoint cell, int side) {
-        return cell + QPoint(side == 3 ? 1 : side == 1 ? -1 : 0, side == 4 ? 1 : side == 2 ? -1 : 0);
-    };
+    // A seed whose head piece fits the cell beyond the source's opening and
+    // leads the water on to anything but the drain: the player lays a
+    // one-piece pipeline that leaks after it.
     std::uint32_t seed = 1;
-    QPoint target;
+    TCell target;
     for (;; ++seed) {
         ASSERT_LT(seed, 500u);
-        Randomize(seed);
-        Form->Nowagra1Click(nullptr);
-        const TGridElement& head = *Form->Queue[0];
-        const int dir = Form->WaterDir;
-        const bool fits = (dir == DirRight && head.OpenLeft) || (dir == DirLeft && head.OpenRight) ||
-                          (dir == DirDown && head.OpenTop) || (dir == DirUp && head.OpenBottom);
-        if (!fits)
+        TRandomGenerator random(seed);
+        TGame game(random);
+        game.NewGame(TLevel::Beginner);
+        const TGridElement& head = game.Queue().Head();
+        const TDir dir = game.Water().Dir;
+        const TSide out = Opposite(EntrySide(dir));
+        if (!head.IsOpen(EntrySide(dir)))
             continue;
-        const int outOfSource = dir == DirRight ? 3 : dir == DirLeft ? 1 : dir == DirDown ? 4 : 2;
-        target = beyond(QPoint(Form->WaterCol, Form->WaterRow), outOfSource);
-        const QPoint after = beyond(target, head.ExitSide(dir));
-        const bool onBoard = after.x() >= 0 && after.x() < 14 && after.y() >= 0 && after.y() < 10;
-        if (!onBoard || !Cell(after.x(), after.y()).GetIsEnd())
+        target = Neighbour(game.Water().Cell(), out);
+        const TCell after = Neighbour(target, head.ExitSide(dir));
+        if (!OnBoard(after) || !game.Board().At(after).GetIsEnd())
             break;
     }
-    Randomize(seed);
+    Random.Seed(seed);
     Key(Qt::Key_F2);
-    const TGridElement* head = Form->Queue[0].get();
-    DragHeadTo(CellCentre(target.x(), target.y()));
-    ASSERT_EQ(Form->Board.at(target.x()).at(target.y()).get(), head);
+    const TGridElement* head = &Form->Queue().At(0);
+    DragHeadTo(CellCentre(target.Column, target.Row));
+    ASSERT_EQ(&Cell(target.Column, target.Row), head);
 
-    Form->StartDelay = 0.05;
-    Form->Timer1->setInterval(2);
-    Form->Timer1->start();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Form->GameState == 0; }, 20000));
-    EXPECT_FALSE(Form->Timer1->isActive());
+    // The real timer, fast: the countdown still takes its 126 ticks.
+    Timer1().setInterval(2);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Form->GameState() == TGameState::NoGame; }, 30000));
+    EXPECT_FALSE(Timer1().isActive());
     EXPECT_EQ(head->GetPassCount(), 1);
     ASSERT_EQ(Messages.size(), 1u);
     EXPECT_EQ(Messages[0].second, Leaked(100));
     EXPECT_EQ(Form->StatusText(), QStringLiteral("Naciśnij F2, aby rozpocząć nową grę."));
 
     Key(Qt::Key_F3);
-    EXPECT_EQ(Form->GameState, 0);
+    EXPECT_EQ(Form->GameState(), TGameState::NoGame);
     Key(Qt::Key_F2);
-    EXPECT_EQ(Form->GameState, 1);
-    EXPECT_EQ(Form->Score, 0);
+    EXPECT_EQ(Form->GameState(), TGameState::Running);
+    EXPECT_EQ(Form->Score(), 0);
 }

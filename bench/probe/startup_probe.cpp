@@ -8,7 +8,7 @@
 #include "main/widgets.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
-#include "platform/random.h"
+#include "game/random.h"
 
 #include <QMainWindow>
 #include <QMenuBar>
@@ -57,11 +57,11 @@ int main(int argc, char** argv)
     const bool game = argc > 1 && std::strcmp(argv[1], "game") == 0;
     TFirstPaint firstPaint;
     if (game) {
-        Randomize(std::uint32_t(std::time(nullptr)));
+        TRandomGenerator random(std::uint32_t(std::time(nullptr)));
         TApplication application(argc, argv);
         SetApplicationTitle(QStringLiteral("Kranolit"));
-        TMainForm form;
-        form.Client->installEventFilter(&firstPaint);
+        TMainForm form(random);
+        form.centralWidget()->installEventFilter(&firstPaint);
         form.show();
         return application.exec();
     }

@@ -1,7 +1,7 @@
 #include "help/helpform.h"
 
+#include "platform/resources.h"
 
-#include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -83,10 +83,7 @@ THelpForm::THelpForm(QWidget* parent)
 
 QString THelpForm::RulesText()
 {
-    QFile file(QStringLiteral(":/forms/rules.txt"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    QString text = QString::fromUtf8(file.readAll());
+    QString text = FormText(QStringLiteral("rules.txt"));
     // The file ends its last line like every other; the text does not.
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);

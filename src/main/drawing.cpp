@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -55,26 +56,92 @@ void TMainForm::BuildBackBuffer()
     Ready = true;
 }
 
+void TMainForm::BuildPictures()
+{
+    for (int column = 0; column < Columns; ++column)
+        for (int row = 0; row < Rows; ++row)
+            BoardPictures[std::size_t(column)][std::size_t(row)] =
+                std::make_unique<TCellPicture>(Board().At({column, row}));
+    QueuePictures.clear();
+    for (std::size_t position = 0; position < Queue().Size(); ++position)
+        QueuePictures.push_back(std::make_unique<TCellPicture>(Queue().At(position)));
+}
+
+std::unique_ptr<TCellPicture>& TMainForm::PictureSlot(TCell cell)
+{
+    return BoardPictures.at(std::size_t(cell.Column)).at(std::size_t(cell.Row));
+}
+
+TCellPicture& TMainForm::Picture(TCell cell)
+{
+    return *PictureSlot(cell);
+}
+
+void TMainForm::Damage(const TRect& rect)
+{
+    BackDamage += rect.ToQRect();
+}
+
 void TMainForm::RedrawAll()
 {
     if (!Ready)
         return;
     BackCanvas->CopyRect(ClientArea, Backdrop->Canvas(), ClientArea);
+    Damage(ClientArea);
     DrawQueue();
-    for (int row = 0; row < Layout::Rows; ++row)
-        for (int column = 0; column < Layout::Columns; ++column)
-            DrawCell(column, row);
+    for (int row = 0; row < Rows; ++row)
+        for (int column = 0; column < Columns; ++column)
+            DrawCell({column, row});
     PresentFrame();
 }
 
 // Draws the cell's current picture into the back buffer over what is there;
 // the picture's key colour lets that show through.
-void TMainForm::DrawCell(int column, int row)
+void TMainForm::DrawCell(TCell cell)
 {
     if (!Ready)
         return;
-    if (const TGridElement* cell = Board.at(column).at(row).get())
-        BackCanvas->StretchDraw(CellRect(column, row), *cell->GetImage());
+    const TRect rect = CellRect(cell.Column, cell.Row);
+    BackCanvas->StretchDraw(rect, *Picture(cell).GetImage());
+    Damage(rect);
+}
+
+// The head of the queue has just been laid in the cell: its picture moves
+// there with it, and the cell is drawn anew on the backdrop.
+void TMainForm::PutElement(TCell cell)
+{
+    PictureSlot(cell) = std::move(QueuePictures.at(0));
+    QueuePictures.erase(QueuePictures.begin());
+    if (!Ready)
+        return;
+    const TRect rect = CellRect(cell.Column, cell.Row);
+    BackCanvas->CopyRect(rect, Backdrop->Canvas(), rect);
+    DrawCell(cell);
+}
+
+void TMainForm::DrawQueue()
+{
+    if (GameState() != TGameState::Running)
+        return;
+    // Pictures for the pieces the rules have added at the tail.
+    while (QueuePictures.size() < Queue().Size())
+        QueuePictures.push_back(std::make_unique<TCellPicture>(Queue().At(QueuePictures.size())));
+    if (!Ready)
+        return;
+
+    TCanvas& canvas = *BackCanvas;
+    canvas.Brush.Style = TBrushStyle::bsSolid;
+    for (int position = int(TQueue::Length) - 1; position >= 0; --position) {
+        if (position == 0) {
+            canvas.Brush.Color = clRed;
+            canvas.FillRect(Layout::HeadFrame);
+        }
+        const TRect slot = QueueSlot(position);
+        canvas.Brush.Color = Layout::SlotColor;
+        canvas.FillRect(slot);
+        canvas.StretchDraw(slot, *QueuePictures.at(std::size_t(position))->GetImage());
+    }
+    Damage(Layout::QueueColumn);
 }
 
 void TMainForm::PresentFrame()
@@ -82,27 +149,29 @@ void TMainForm::PresentFrame()
     if (!Ready)
         return;
     DrawStatusLine();
-    if (DragHover) {
+    if (DragHover)
         DrawDragPreview(HoverX, HoverY);
-    } else {
-        WindowFrame->Canvas().CopyRect(ClientArea, *BackCanvas, ClientArea);
-        Client->update();
-        if (FramePresented)
-            FramePresented();
-    }
+    else
+        ShowFrame(std::nullopt);
 }
 
 QString TMainForm::StatusText() const
 {
-    switch (GameState) {
-    case 1: {
-        const QString level = LatwyPoziom->isChecked()    ? QStringLiteral("początkujący")
-                              : SredniPoziom->isChecked() ? QStringLiteral("średniozaawansowany")
-                                                          : QStringLiteral("ekspert");
-        return QStringLiteral("Zdobyte punkty: ") + QString::number(Score) +
-               QStringLiteral("                Poziom: ") + level;
+    return StatusText(GameState(), Score());
+}
+
+QString TMainForm::StatusText(TGameState state, std::int32_t score) const
+{
+    switch (state) {
+    case TGameState::Running: {
+        const TLevel level = CheckedLevel();
+        const QString word = level == TLevel::Beginner       ? QStringLiteral("początkujący")
+                             : level == TLevel::Intermediate ? QStringLiteral("średniozaawansowany")
+                                                             : QStringLiteral("ekspert");
+        return QStringLiteral("Zdobyte punkty: ") + QString::number(score) +
+               QStringLiteral("                Poziom: ") + word;
     }
-    case 2:
+    case TGameState::Paused:
         return QStringLiteral("Gra wstrzymana - naciśnij F3 aby wznowić.");
     default:
         return QStringLiteral("Naciśnij F2, aby rozpocząć nową grę.");
@@ -113,12 +182,15 @@ void TMainForm::DrawStatusLine()
 {
     const int y0 = ClientArea.Height() - 19;
     const TRect band = Rect(Layout::BoardLeft, y0, Layout::BoardLeft + 700, y0 + 20);
-    const QString text = StatusText();
+    const QString text = StatusShownAtEnd.value_or(StatusText());
     if (!StatusBand || StatusBand->Scale() != BackBitmap->Scale()) {
         StatusBand = std::make_unique<TBitmap>(band.Width(), band.Height(), BackBitmap->Scale());
         StatusBandText.clear();
     }
-    if (text != StatusBandText) {
+    // The band is drawn anew when its text changes, and copied into the
+    // back buffer again when something was drawn over it there.
+    const bool newText = text != StatusBandText;
+    if (newText) {
         TCanvas& canvas = StatusBand->Canvas();
         canvas.Brush.Style = TBrushStyle::bsSolid;
         canvas.Brush.Color = Layout::BackdropColor;
@@ -131,29 +203,54 @@ void TMainForm::DrawStatusLine()
         canvas.TextOut(0, 0, text);
         StatusBandText = text;
     }
-    BackCanvas->CopyRect(band, StatusBand->Canvas(), Rect(0, 0, band.Width(), band.Height()));
+    if (newText || BackDamage.intersects(band.ToQRect())) {
+        BackCanvas->CopyRect(band, StatusBand->Canvas(), Rect(0, 0, band.Width(), band.Height()));
+        Damage(band);
+    }
 }
 
 void TMainForm::DrawDragPreview(int x, int y)
 {
     if (!DragHover || !Ready)
         return;
-    // The window's frame serves as the temporary picture: the back buffer
-    // with the hovering piece over it.  The back buffer stays as it is.
+    ShowFrame(Rect(x - Layout::PreviewHalf, y - Layout::PreviewHalf, x + Layout::PreviewHalf,
+                   y + Layout::PreviewHalf));
+}
+
+// Brings the window's frame up to date with the back buffer, shows the
+// head of the queue hovering in `square` when given, and has the window
+// repaint what changed.  Outside the hovering piece the frame always
+// equals the back buffer: what the back buffer changed since the last
+// frame, and the piece's last place, are copied, nothing else.
+void TMainForm::ShowFrame(std::optional<TRect> square)
+{
+    const QRect client = ClientArea.ToQRect();
+    QRegion changed = BackDamage;
+    if (ShownSquare)
+        changed += ShownSquare->ToQRect();
+    changed &= client;
     TCanvas& frame = WindowFrame->Canvas();
-    frame.CopyRect(ClientArea, *BackCanvas, ClientArea);
-    const TRect square = Rect(x - 25, y - 25, x + 25, y + 25);
-    frame.Brush.Style = TBrushStyle::bsSolid;
-    frame.Brush.Color = Layout::SlotColor;
-    frame.FillRect(square);
-    frame.StretchDraw(square, *Queue.at(0)->GetImage());
-    Client->update();
+    for (const QRect& r : changed) {
+        const TRect rect = Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+        frame.CopyRect(rect, *BackCanvas, rect);
+    }
+    if (square) {
+        frame.Brush.Style = TBrushStyle::bsSolid;
+        frame.Brush.Color = Layout::SlotColor;
+        frame.FillRect(*square);
+        frame.StretchDraw(*square, *QueuePictures.at(0)->GetImage());
+        changed += square->ToQRect() & client;
+    }
+    ShownSquare = square;
+    BackDamage = QRegion();
+    Client->update(changed);
     if (FramePresented)
         FramePresented();
 }
 
-// Runs inside the client view's paint event: an exposed window repaints the
-// last presented frame, and nothing is composed anew.
+// Runs inside the client view's paint event: the window repaints what was
+// exposed or changed from the last presented frame, and nothing is
+// composed anew.
 void TMainForm::FormPaint(QObject*)
 {
     QPainter painter(Client);
@@ -161,7 +258,10 @@ void TMainForm::FormPaint(QObject*)
         painter.fillRect(Client->rect(), Client->palette().button());
         return;
     }
-    painter.drawImage(QPoint(0, 0), WindowFrame->Image());
+    const QImage& image = WindowFrame->Image();
+    const int scale = WindowFrame->Scale();
+    for (const QRect& r : Client->Exposed)
+        painter.drawImage(r, image, QRect(r.topLeft() * scale, r.size() * scale));
     if (!IconRequested) {
         // The icon is decoded once the first frame is on the screen, so it
         // does not hold the first frame back.
@@ -178,13 +278,14 @@ TFrameView::TFrameView(TMainForm& form)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void TFrameView::paintEvent(QPaintEvent*)
+void TFrameView::paintEvent(QPaintEvent* event)
 {
-    RunGuarded([this] { Form.FormPaint(this); });
+    Exposed = event->region();
+    RunGuarded("rysowania okna", [this] { Form.FormPaint(this); });
 }
 
 void TFrameView::mousePressEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    RunGuarded([&] { Form.FormMouseDown(this, event->button(), event->modifiers(), at.x(), at.y()); });
+    RunGuarded("obsługi myszy", [&] { Form.FormMouseDown(this, event->button(), event->modifiers(), at.x(), at.y()); });
 }

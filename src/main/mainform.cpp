@@ -4,7 +4,6 @@
 
 #include "main/widgets.h"
 #include "platform/application.h"
-#include "platform/dialogs.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -21,6 +20,17 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// Connects a menu item to its handler, run under the fault policy.
+template <typename THandler>
+void OnTriggered(QAction* item, TMainForm* form, const char* doing, THandler handler)
+{
+    QObject::connect(item, &QAction::triggered, form, [=] { RunGuarded(doing, [&] { (form->*handler)(item); }); });
+}
+
+}  // namespace
+
 // The sizes a window manager draws a window's icon at; the desktop's menus
 // and launchers take the larger ones from the installed icon theme.
 QIcon TMainForm::ProgramIcon()
@@ -31,9 +41,10 @@ QIcon TMainForm::ProgramIcon()
     return icon;
 }
 
-TMainForm::TMainForm(QWidget* parent)
+TMainForm::TMainForm(TRandomGenerator& random, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , Game(random)
 {
     CreateComponents();
     FormCreate(this);
@@ -41,7 +52,6 @@ TMainForm::TMainForm(QWidget* parent)
 
 TMainForm::~TMainForm()
 {
-    SetBeforeModalHandler(nullptr);
     FormDestroy(this);
 }
 
@@ -54,19 +64,33 @@ void TMainForm::CreateComponents()
     setCentralWidget(Client);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
+    CreateMenus();
+
+    Timer1 = new QTimer(this);
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setInterval(150);
+    connect(Timer1, &QTimer::timeout, this, [this] { RunGuarded("przepływu wody", [&] { Timer1Timer(Timer1); }); });
+
+    Image1 = new TDragHandle(*this, Client);
+    Image1->setGeometry(8, 240, 50, 50);
+    Image1->setCursor(Qt::SizeAllCursor);
+}
+
+void TMainForm::CreateMenus()
+{
     MainMenu1 = menuBar();
 
     Gra1 = MainMenu1->addMenu(QStringLiteral("Gra"));
-    connect(Gra1, &QMenu::aboutToShow, this, [this] { RunGuarded([&] { Gra1Click(Gra1); }); });
+    connect(Gra1, &QMenu::aboutToShow, this, [this] { RunGuarded("otwierania menu Gra", [&] { Gra1Click(Gra1); }); });
     Nowagra1 = Gra1->addAction(QStringLiteral("Nowa gra"));
     Nowagra1->setShortcut(Qt::Key_F2);
-    connect(Nowagra1, &QAction::triggered, this, [this] { RunGuarded([&] { Nowagra1Click(Nowagra1); }); });
+    OnTriggered(Nowagra1, this, "rozpoczynania nowej gry", &TMainForm::Nowagra1Click);
     Pauza1 = Gra1->addAction(QStringLiteral("Wstrzymaj/wznów grę"));
     Pauza1->setShortcut(Qt::Key_F3);
-    connect(Pauza1, &QAction::triggered, this, [this] { RunGuarded([&] { Pauza1Click(Pauza1); }); });
+    OnTriggered(Pauza1, this, "wstrzymywania lub wznawiania gry", &TMainForm::Pauza1Click);
     N1 = Gra1->addSeparator();
     Zakocz1 = Gra1->addAction(QStringLiteral("Zakończ"));
-    connect(Zakocz1, &QAction::triggered, this, [this] { RunGuarded([&] { Zakocz1Click(Zakocz1); }); });
+    OnTriggered(Zakocz1, this, "zamykania gry", &TMainForm::Zakocz1Click);
 
     Poziom1 = MainMenu1->addMenu(QStringLiteral("Poziom"));
     LevelGroup = new QActionGroup(this);
@@ -79,52 +103,45 @@ void TMainForm::CreateComponents()
         LevelGroup->addAction(item);
     }
     LatwyPoziom->setChecked(true);
-    connect(LatwyPoziom, &QAction::triggered, this, [this] { RunGuarded([&] { LatwyPoziomClick(LatwyPoziom); }); });
-    connect(SredniPoziom, &QAction::triggered, this, [this] { RunGuarded([&] { SredniPoziomClick(SredniPoziom); }); });
-    connect(EkspertPoziom, &QAction::triggered, this, [this] { RunGuarded([&] { EkspertPoziomClick(EkspertPoziom); }); });
+    OnTriggered(LatwyPoziom, this, "zmiany poziomu", &TMainForm::LatwyPoziomClick);
+    OnTriggered(SredniPoziom, this, "zmiany poziomu", &TMainForm::SredniPoziomClick);
+    OnTriggered(EkspertPoziom, this, "zmiany poziomu", &TMainForm::EkspertPoziomClick);
 
     Pomoc1 = MainMenu1->addMenu(QStringLiteral("Pomoc"));
     Zasadygry1 = Pomoc1->addAction(QStringLiteral("Zasady gry"));
     Zasadygry1->setShortcut(Qt::Key_F1);
-    connect(Zasadygry1, &QAction::triggered, this, [this] { RunGuarded([&] { Zasadygry1Click(Zasadygry1); }); });
+    OnTriggered(Zasadygry1, this, "otwierania zasad gry", &TMainForm::Zasadygry1Click);
     N2 = Pomoc1->addSeparator();
     Oprogramie1 = Pomoc1->addAction(QStringLiteral("O programie..."));
-    connect(Oprogramie1, &QAction::triggered, this, [this] { RunGuarded([&] { Oprogramie1Click(Oprogramie1); }); });
-
-    Timer1 = new QTimer(this);
-    Timer1->setTimerType(Qt::PreciseTimer);
-    Timer1->setInterval(150);
-    connect(Timer1, &QTimer::timeout, this, [this] { RunGuarded([&] { Timer1Timer(Timer1); }); });
-
-    Image1 = new TDragHandle(*this, Client);
-    Image1->setGeometry(8, 240, 50, 50);
-    Image1->setCursor(Qt::SizeAllCursor);
-
-    SetBeforeModalHandler([this] { CancelDrag(); });
+    OnTriggered(Oprogramie1, this, "otwierania okna O programie", &TMainForm::Oprogramie1Click);
 }
 
 void TMainForm::FormCreate(QObject*)
 {
+    PlaceOnScreen();
+    ClientArea = Rect(0, 0, Client->width(), Client->height());
+    Ready = false;
+    BuildBackdrop(1);
+    Gra1Click(nullptr);
+}
+
+QPoint TMainForm::WindowPlace(const QRect& screen, const QSize& window)
+{
     // A screen larger than 800 x 600 gets the window in its middle; on a
     // smaller one the window frame is pushed off the top-left corner so the
     // whole client area fits.
-    if (const QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = display->geometry();
-        if (area.width() > 800 || area.height() > 600) {
-            QRect frame(QPoint(0, 0), sizeHint());
-            frame.moveCenter(area.center());
-            move(frame.topLeft());
-        } else {
-            move(-3, -3);
-        }
+    if (screen.width() > 800 || screen.height() > 600) {
+        QRect frame(QPoint(0, 0), window);
+        frame.moveCenter(screen.center());
+        return frame.topLeft();
     }
-    ClientArea = Rect(0, 0, Client->width(), Client->height());
-    GameState = 0;
-    Ready = false;
-    WaterCol = WaterRow = WaterDir = -1;
-    HoverX = HoverY = -1;
-    BuildBackdrop(1);
-    Gra1Click(nullptr);
+    return {-3, -3};
+}
+
+void TMainForm::PlaceOnScreen()
+{
+    if (const QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(WindowPlace(display->geometry(), sizeHint()));
 }
 
 void TMainForm::showEvent(QShowEvent* event)
@@ -132,22 +149,14 @@ void TMainForm::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!Activated) {
         Activated = true;
-        RunGuarded([this] { FormActivate(this); });
+        RunGuarded("przygotowania okna", [this] { FormActivate(this); });
     }
 }
 
 void TMainForm::FormActivate(QObject*)
 {
     BuildBackBuffer();
-
-    Board.clear();
-    Board.resize(Layout::Columns);
-    for (auto& column : Board) {
-        column.resize(Layout::Rows);
-        for (auto& cell : column)
-            cell = NewEmptyCell();
-    }
-
+    BuildPictures();
     Image1->setGeometry(18, 224, 58, 58);
     Client->setFocus();
     RedrawAll();
@@ -165,22 +174,37 @@ void TMainForm::FormDestroy(QObject*)
 
 void TMainForm::Gra1Click(QObject*)
 {
-    Pauza1->setEnabled(GameState != 0);
+    Pauza1->setEnabled(GameState() != TGameState::NoGame);
+}
+
+// The timer runs exactly while a game runs.
+void TMainForm::SyncTimer()
+{
+    if (GameState() == TGameState::Running) {
+        Timer1->setInterval(Game.Interval());
+        Timer1->start();
+    } else {
+        Timer1->stop();
+    }
+}
+
+// After every change of the game's state: the timer, the pause item and
+// whether the handle can be picked up follow it.
+void TMainForm::StateChanged()
+{
+    SyncTimer();
+    Gra1Click(nullptr);
+    UpdateHandle();
 }
 
 void TMainForm::Pauza1Click(QObject*)
 {
-    if (GameState == 0)
+    if (GameState() == TGameState::NoGame)
         return;
     CancelDrag();
-    if (GameState == 1) {
-        Timer1->stop();
-        GameState = 2;
-    } else if (GameState == 2) {
-        Timer1->start();
-        GameState = 1;
-    }
-    UpdateHandle();
+    if (!Game.Pause())
+        Game.Resume();
+    StateChanged();
     PresentFrame();
 }
 
@@ -189,33 +213,53 @@ void TMainForm::Zakocz1Click(QObject*)
     close();
 }
 
-void TMainForm::CheckLevel(QAction* item)
+TLevel TMainForm::CheckedLevel() const
+{
+    // The expert level is whatever neither of the first two items is.
+    if (LatwyPoziom->isChecked())
+        return TLevel::Beginner;
+    if (SredniPoziom->isChecked())
+        return TLevel::Intermediate;
+    return TLevel::Expert;
+}
+
+void TMainForm::CheckLevel(TLevel level)
+{
+    switch (level) {
+    case TLevel::Beginner: LatwyPoziom->setChecked(true); break;
+    case TLevel::Intermediate: SredniPoziom->setChecked(true); break;
+    case TLevel::Expert: EkspertPoziom->setChecked(true); break;
+    }
+}
+
+void TMainForm::ChooseLevel(QAction* item)
 {
     item->setChecked(true);
-    if (GameState != 0)
+    if (GameState() != TGameState::NoGame)
         Nowagra1Click(nullptr);
 }
 
 void TMainForm::LatwyPoziomClick(QObject*)
 {
-    CheckLevel(LatwyPoziom);
+    ChooseLevel(LatwyPoziom);
 }
 
 void TMainForm::SredniPoziomClick(QObject*)
 {
-    CheckLevel(SredniPoziom);
+    ChooseLevel(SredniPoziom);
 }
 
 void TMainForm::EkspertPoziomClick(QObject*)
 {
-    CheckLevel(EkspertPoziom);
+    ChooseLevel(EkspertPoziom);
 }
 
 void TMainForm::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
-        RunGuarded([&] { WindowStateChanged(static_cast<QWindowStateChangeEvent*>(event)->oldState()); });
+        RunGuarded("zmiany stanu okna",
+                   [&] { WindowStateChanged(static_cast<QWindowStateChangeEvent*>(event)->oldState()); });
 }
 
 void TMainForm::WindowStateChanged(Qt::WindowStates oldState)
@@ -225,12 +269,12 @@ void TMainForm::WindowStateChanged(Qt::WindowStates oldState)
     const bool wasMinimized = oldState & Qt::WindowMinimized;
     const bool minimized = windowState() & Qt::WindowMinimized;
     if (minimized && !wasMinimized) {
-        if (GameState == 1) {
+        if (GameState() == TGameState::Running) {
             Pauza1Click(nullptr);
             PausedByMinimize = true;
         }
     } else if (!minimized && wasMinimized) {
-        if (PausedByMinimize && GameState == 2)
+        if (PausedByMinimize && GameState() == TGameState::Paused)
             Pauza1Click(nullptr);
         PausedByMinimize = false;
     }
@@ -239,7 +283,7 @@ void TMainForm::WindowStateChanged(Qt::WindowStates oldState)
 void TMainForm::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && DragActive) {
-        RunGuarded([this] { CancelDrag(); });
+        RunGuarded("przeciągania elementu", [this] { CancelDrag(); });
         event->accept();
         return;
     }

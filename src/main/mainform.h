@@ -1,55 +1,160 @@
-// The main window, which is also the game: the board, the supply queue, the
-// state of the game, the water front, the drag of a piece and the back
-// buffer that every frame is composed in.
+// The main window: the front end of the game.  It turns the player's input
+// into moves of the rules (TGame), runs the game's clock, and draws what
+// the rules say changed into the back buffer that every frame is composed
+// in, showing the window only the parts of a frame that changed.
 #pragma once
 
-#include "gridelement/gridelement.h"
+#include "game/game.h"
+#include "main/cellpicture.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "platform/dialogs.h"
 #include "platform/types.h"
 
 #include <QMainWindow>
+#include <QRegion>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
-class QIcon;
 class QActionGroup;
+class QIcon;
 class QMenu;
 class QMenuBar;
 class QTimer;
 class TDragHandle;
 class TFrameView;
+class TMainFormSeam;
 
 enum class TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 
-// Board and window geometry, in client pixels.
+// Window geometry, in client pixels.
 namespace Layout {
 inline constexpr int ClientWidth = 800;
 inline constexpr int ClientHeight = 524;
-inline constexpr int Columns = 14;
-inline constexpr int Rows = 10;
-inline constexpr int CellSize = 50;
+inline constexpr int CellSize = TGridElement::PictureSize;
 inline constexpr int BoardLeft = 97;
 inline constexpr int BoardTop = 3;
 inline constexpr TColor BackdropColor = 0x9D8C00;  // red 0, green 140, blue 157
 inline constexpr TColor SlotColor = 0xCCFFFF;      // light yellow
 inline constexpr TRect HeadFrame = Rect(18, 224, 76, 282);
+inline constexpr TRect QueueColumn = Rect(18, 8, 76, 282);
 inline constexpr int MascotLeft = 1;
 inline constexpr int MascotTop = 315;
+inline constexpr int PreviewHalf = 25;  // the hovering piece is centred on the pointer
 }  // namespace Layout
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
     friend class TDragHandle;
     friend class TFrameView;
+    friend class TMainFormSeam;
 
 public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    // The window plays with the program's random generator.
+    explicit TMainForm(TRandomGenerator& random, QWidget* parent = nullptr);
     ~TMainForm() override;
+
+    // The state of the game, as the rules hold it.
+    TGameState GameState() const { return Game.State(); }
+    std::int32_t Score() const { return Game.Score(); }
+    double StartDelay() const { return Game.StartDelay(); }
+    std::int32_t WaterCol() const { return Game.Water().Col; }
+    std::int32_t WaterRow() const { return Game.Water().Row; }
+    TDir WaterDir() const { return Game.Water().Dir; }
+    const TBoard& Board() const { return Game.Board(); }
+    const TQueue& Queue() const { return Game.Queue(); }
+
+    // The level checked in the "Poziom" menu.
+    TLevel CheckedLevel() const;
+    void CheckLevel(TLevel level);
+
+    // Life of the window.
+    void FormCreate(QObject* Sender);
+    void FormActivate(QObject* Sender);
+    void FormPaint(QObject* Sender);
+    void FormDestroy(QObject* Sender);
+
+    // Menu commands.
+    void Gra1Click(QObject* Sender);
+    void Nowagra1Click(QObject* Sender);
+    void Pauza1Click(QObject* Sender);
+    void Zakocz1Click(QObject* Sender);
+    void LatwyPoziomClick(QObject* Sender);
+    void SredniPoziomClick(QObject* Sender);
+    void EkspertPoziomClick(QObject* Sender);
+    void Zasadygry1Click(QObject* Sender);
+    void Oprogramie1Click(QObject* Sender);
+
+    // The water and the end of a game.
+    void Timer1Timer(QObject* Sender);
+    void EndGame(bool won, int settled);
+
+    // Placing pieces.
+    bool IsOverBoard(int x, int y) const;
+    void FormDragOver(QObject* Sender, QObject* Source, int X, int Y, TDragState State, bool& Accept);
+    void FormDragDrop(QObject* Sender, QObject* Source, int X, int Y);
+    void Image1EndDrag(QObject* Sender, QObject* Target, int X, int Y);
+    void Image1MouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void FormMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+
+    // Drawing what changed on the board and in the queue.
+    void PutElement(TCell cell);
+    void DrawQueue();
+
+    // Where the window goes on a screen of the given geometry.
+    static QPoint WindowPlace(const QRect& screen, const QSize& window);
+
+    // Composing and presenting frames.
+    static TRect CellRect(int column, int row);
+    static TRect QueueSlot(int position);
+    void RedrawAll();
+    void PresentFrame();
+    void DrawStatusLine();
+    void DrawDragPreview(int x, int y);
+    // The status line's text for the game's state and score.
+    QString StatusText() const;
+    QString StatusText(TGameState state, std::int32_t score) const;
+
+    // The drag of the head piece, driven by the handle's mouse events.
+    bool Dragging() const { return DragActive; }
+    void CancelDrag();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    static QIcon ProgramIcon();
+    void CreateComponents();
+    void CreateMenus();
+    void PlaceOnScreen();
+    void WindowStateChanged(Qt::WindowStates oldState);
+    void ChooseLevel(QAction* item);
+    void SyncTimer();
+    void StateChanged();
+    void BuildBackdrop(int scale);
+    void BuildBackBuffer();
+    int ScreenScale() const;
+
+    void BuildPictures();
+    std::unique_ptr<TCellPicture>& PictureSlot(TCell cell);
+    TCellPicture& Picture(TCell cell);
+    void DrawCell(TCell cell);
+    void Damage(const TRect& rect);
+    void ShowFrame(std::optional<TRect> square);
+
+    void BeginDrag();
+    void DragMove(int x, int y);
+    void DragRelease(int x, int y);
+    void FinishDrag(int x, int y);
+    void UpdateHandle();
 
     // Components of the form.
     QMenuBar* MainMenu1 = nullptr;
@@ -71,111 +176,51 @@ public:
     TDragHandle* Image1 = nullptr;  // invisible handle over the head of the queue
     TFrameView* Client = nullptr;   // the client area, showing the last frame
 
+    // The rules.
+    TGame Game;
+
+    // The pictures of the board's cells and of the queue's pieces, kept in
+    // step with the elements the rules hold.
+    std::array<std::array<std::unique_ptr<TCellPicture>, Rows>, Columns> BoardPictures;
+    std::vector<std::unique_ptr<TCellPicture>> QueuePictures;  // [0] is the head
+
     // Drawing: the back buffer every frame is composed in (BackBitmap with
     // BackCanvas on it), the clean backdrop it is restored from, and the
-    // frame the window shows (the back buffer, or the back buffer with the
-    // hovering piece).
+    // frame the window shows: the back buffer, with the hovering piece over
+    // it while a piece is dragged over the board.
     std::unique_ptr<TBitmap> BackBitmap;
     TCanvas* BackCanvas = nullptr;
     std::unique_ptr<TBitmap> Backdrop;
     std::unique_ptr<TBitmap> WindowFrame;
     TRect ClientArea;
     bool Ready = false;
-
-    // The game.
-    std::int32_t GameState = 0;  // 0 no game, 1 running, 2 paused
-    std::int32_t Score = 0;
-    double StartDelay = 0.0;
-    bool DragHover = false;
-    std::int32_t HoverX = 0;
-    std::int32_t HoverY = 0;
-    std::int32_t WaterCol = 0;
-    std::int32_t WaterRow = 0;
-    std::int32_t WaterDir = 0;
-    std::vector<std::vector<std::unique_ptr<TGridElement>>> Board;  // [column][row]
-    std::vector<std::unique_ptr<TGridElement>> Queue;               // [0] is the head
-
-    // Life of the window.
-    void FormCreate(QObject* Sender);
-    void FormActivate(QObject* Sender);
-    void FormPaint(QObject* Sender);
-    void FormDestroy(QObject* Sender);
-
-    // Menu commands.
-    void Gra1Click(QObject* Sender);
-    void Nowagra1Click(QObject* Sender);
-    void Pauza1Click(QObject* Sender);
-    void Zakocz1Click(QObject* Sender);
-    void LatwyPoziomClick(QObject* Sender);
-    void SredniPoziomClick(QObject* Sender);
-    void EkspertPoziomClick(QObject* Sender);
-    void Zasadygry1Click(QObject* Sender);
-    void Oprogramie1Click(QObject* Sender);
-
-    // The water and the end of a game.
-    void Timer1Timer(QObject* Sender);
-    void EndGame(bool won);
-
-    // Placing pieces.
-    bool IsOverBoard(int x, int y) const;
-    void FormDragOver(QObject* Sender, QObject* Source, int X, int Y, TDragState State, bool& Accept);
-    void FormDragDrop(QObject* Sender, QObject* Source, int X, int Y);
-    void Image1EndDrag(QObject* Sender, QObject* Target, int X, int Y);
-    void Image1MouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
-    void FormMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
-
-    // The board and the queue.
-    void PutElement(std::unique_ptr<TGridElement> element, unsigned column, unsigned row);
-    void DrawQueue();
-
-    // Composing and presenting frames.
-    static TRect CellRect(int column, int row);
-    static TRect QueueSlot(int position);
-    void RedrawAll();
-    void PresentFrame();
-    void DrawStatusLine();
-    void DrawDragPreview(int x, int y);
-    QString StatusText() const;
-
-    // Called after every frame the window is given to show.
-    std::function<void()> FramePresented;
-
-    // The drag of the head piece, driven by the handle's mouse events.
-    bool Dragging() const { return DragActive; }
-    void CancelDrag();
-
-protected:
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    static QIcon ProgramIcon();
-    void CreateComponents();
-    void WindowStateChanged(Qt::WindowStates oldState);
-    void CheckLevel(QAction* item);
-    void BuildBackdrop(int scale);
-    void BuildBackBuffer();
-    int ScreenScale() const;
-
-    bool FiveCellsBare(int column, int row) const;
-    void DrawCell(int column, int row);
-
-    void BeginDrag();
-    void DragMove(int x, int y);
-    void DragRelease(int x, int y);
-    void FinishDrag(int x, int y);
-    void UpdateHandle();
+    // What the back buffer has changed since the frame was last shown, and
+    // where the frame shows the hovering piece instead of the back buffer.
+    QRegion BackDamage;
+    std::optional<TRect> ShownSquare;
 
     // The status band as last drawn, kept so that presenting a frame with
-    // an unchanged text copies it instead of setting the text again.
+    // an unchanged text copies nothing; and, at the end of a game, the text
+    // the band keeps showing until the result is told.
     std::unique_ptr<TBitmap> StatusBand;
     QString StatusBandText;
+    std::optional<QString> StatusShownAtEnd;
+
+    // The drag of a piece.
+    bool DragHover = false;     // a piece hovers over the board
+    std::int32_t HoverX = -1;   // where, in client pixels
+    std::int32_t HoverY = -1;
+    bool DragActive = false;    // a piece is held
+    bool DragAccept = false;    // the last drag-over would take a drop
+    bool DragOutside = false;   // the pointer has left the client area
 
     bool Activated = false;
     bool IconRequested = false;
-    bool DragActive = false;     // a piece is held
-    bool DragAccept = false;     // the last drag-over would take a drop
-    bool DragOutside = false;    // the pointer has left the client area
     bool PausedByMinimize = false;
+
+    // Called after every frame the window is given to show (for the tests).
+    std::function<void()> FramePresented;
+
+    // A drag in progress is given up before any modal window opens.
+    TBeforeModalHook EndDragBeforeModal{[this] { CancelDrag(); }};
 };

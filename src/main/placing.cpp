@@ -9,16 +9,20 @@
 
 bool TMainForm::IsOverBoard(int x, int y) const
 {
-    return x >= 97 && x <= 796 && y >= 3 && y <= 502;
+    return x >= Layout::BoardLeft && x < Layout::BoardLeft + Columns * Layout::CellSize && y >= Layout::BoardTop &&
+           y < Layout::BoardTop + Rows * Layout::CellSize;
 }
 
-void TMainForm::FormDragOver(QObject*, QObject* Source, int X, int Y, TDragState, bool& Accept)
+void TMainForm::FormDragOver(QObject*, QObject* Source, int X, int Y, [[maybe_unused]] TDragState State,
+                             bool& Accept)
 {
-    if (GameState != 1) {
+    if (GameState() != TGameState::Running) {
         Accept = false;
         DragHover = false;
         return;
     }
+    // Only the place is looked at here; what the cell holds decides at the
+    // drop.
     const bool ok = IsOverBoard(X, Y) && qobject_cast<TDragHandle*>(Source) != nullptr;
     Accept = ok;
     if (ok) {
@@ -32,38 +36,37 @@ void TMainForm::FormDragOver(QObject*, QObject* Source, int X, int Y, TDragState
     }
 }
 
-void TMainForm::FormDragDrop(QObject*, QObject*, int X, int Y)
+void TMainForm::FormDragDrop(QObject*, [[maybe_unused]] QObject* Source, int X, int Y)
 {
-    if (GameState != 1 || !IsOverBoard(X, Y))
+    if (!IsOverBoard(X, Y))
         return;
-    const int column = (X - Layout::BoardLeft) / Layout::CellSize;
-    const int row = (Y - Layout::BoardTop) / Layout::CellSize;
-    if (!Board.at(column).at(row)->GetReplaceable())
+    const TCell cell{(X - Layout::BoardLeft) / Layout::CellSize, (Y - Layout::BoardTop) / Layout::CellSize};
+    if (!Game.Drop(cell).Accepted)
         return;  // refused, silently
-
-    // The head leaves the queue without being destroyed: the board owns it.
-    std::unique_ptr<TGridElement> head = std::move(Queue.at(0));
-    Queue.erase(Queue.begin());
-    PutElement(std::move(head), unsigned(column), unsigned(row));
+    PutElement(cell);
     DrawQueue();
     PresentFrame();
 }
 
-void TMainForm::Image1EndDrag(QObject*, QObject*, int, int)
+void TMainForm::Image1EndDrag(QObject*, [[maybe_unused]] QObject* Target, [[maybe_unused]] int X,
+                              [[maybe_unused]] int Y)
 {
     DragHover = false;
     PresentFrame();
 }
 
-void TMainForm::Image1MouseMove(QObject*, Qt::KeyboardModifiers, int, int)
+void TMainForm::Image1MouseMove(QObject*, [[maybe_unused]] Qt::KeyboardModifiers Shift, [[maybe_unused]] int X,
+                                [[maybe_unused]] int Y)
 {
     // Only a running game lets the handle be picked up.
-    const bool armed = GameState == 1;
+    const bool armed = GameState() == TGameState::Running;
     Image1->AutomaticDrag = armed;
     Image1->setCursor(armed ? Qt::SizeAllCursor : Qt::ArrowCursor);
 }
 
-void TMainForm::FormMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+void TMainForm::FormMouseDown(QObject*, [[maybe_unused]] Qt::MouseButton Button,
+                              [[maybe_unused]] Qt::KeyboardModifiers Shift, [[maybe_unused]] int X,
+                              [[maybe_unused]] int Y)
 {
     // A press away from the handle places nothing.
 }
@@ -105,14 +108,15 @@ void TMainForm::DragRelease(int x, int y)
 {
     if (!DragActive)
         return;
-    if (ClientArea.Contains(x, y)) {
-        bool accept = false;
-        FormDragOver(this, Image1, x, y, TDragState::dsDragMove, accept);
-        DragAccept = accept;
-    }
-    const bool drop = DragAccept;
-    DragActive = false;
+    // Whatever fails on the way, the drag ends here.
     try {
+        if (ClientArea.Contains(x, y)) {
+            bool accept = false;
+            FormDragOver(this, Image1, x, y, TDragState::dsDragMove, accept);
+            DragAccept = accept;
+        }
+        const bool drop = DragAccept;
+        DragActive = false;
         if (drop)
             FormDragDrop(this, Image1, x, y);
     } catch (...) {
@@ -155,7 +159,7 @@ QPoint TDragHandle::ToClient(const QPointF& local) const
 
 void TDragHandle::mousePressEvent(QMouseEvent* event)
 {
-    RunGuarded([&] { HandleMousePressEvent(event); });
+    RunGuarded("przeciągania elementu", [&] { HandleMousePressEvent(event); });
 }
 
 void TDragHandle::HandleMousePressEvent(QMouseEvent* event)
@@ -176,7 +180,7 @@ void TDragHandle::HandleMousePressEvent(QMouseEvent* event)
 
 void TDragHandle::mouseMoveEvent(QMouseEvent* event)
 {
-    RunGuarded([&] { HandleMouseMoveEvent(event); });
+    RunGuarded("przeciągania elementu", [&] { HandleMouseMoveEvent(event); });
 }
 
 void TDragHandle::HandleMouseMoveEvent(QMouseEvent* event)
@@ -198,7 +202,7 @@ void TDragHandle::HandleMouseMoveEvent(QMouseEvent* event)
 
 void TDragHandle::mouseReleaseEvent(QMouseEvent* event)
 {
-    RunGuarded([&] { HandleMouseReleaseEvent(event); });
+    RunGuarded("przeciągania elementu", [&] { HandleMouseReleaseEvent(event); });
 }
 
 void TDragHandle::HandleMouseReleaseEvent(QMouseEvent* event)
@@ -213,5 +217,5 @@ void TDragHandle::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
     if (!Form.Dragging())
-        RunGuarded([this] { Form.Image1MouseMove(this, Qt::NoModifier, -1, -1); });
+        RunGuarded("przeciągania elementu", [this] { Form.Image1MouseMove(this, Qt::NoModifier, -1, -1); });
 }

@@ -24,14 +24,14 @@ void ShowModalWindow()
 void TMainForm::Zasadygry1Click(QObject*)
 {
     // A running game is paused first and stays paused afterwards.
-    if (GameState == 1)
+    if (GameState() == TGameState::Running)
         Pauza1Click(nullptr);
     ShowModalWindow<THelpForm>();
 }
 
 void TMainForm::Oprogramie1Click(QObject*)
 {
-    if (GameState == 1)
+    if (GameState() == TGameState::Running)
         Pauza1Click(nullptr);
     ShowModalWindow<TAboutBox>();
 }

@@ -2,6 +2,7 @@
 // last presented frame, and the invisible handle the head piece is dragged by.
 #pragma once
 
+#include <QRegion>
 #include <QWidget>
 
 class TMainForm;
@@ -10,6 +11,9 @@ class TFrameView : public QWidget {
     Q_OBJECT
 public:
     explicit TFrameView(TMainForm& form);
+
+    // What the paint event in progress repaints.
+    QRegion Exposed;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

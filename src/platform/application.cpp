@@ -1,6 +1,9 @@
 #include "platform/application.h"
 
 #include "platform/dialogs.h"
+#include "platform/errors.h"
+
+#include <cstdio>
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -10,21 +13,16 @@ TApplication::TApplication(int& argc, char** argv)
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     bool handled = false;
-    RunGuarded([&] { handled = QApplication::notify(receiver, event); });
+    RunGuarded("obsługi zdarzenia", [&] { handled = QApplication::notify(receiver, event); });
     return handled;
 }
 
-void TApplication::ShowException(const std::exception& error)
+void TApplication::ReportFault(const char* doing, const std::exception* error)
 {
-    QString text = QString::fromUtf8(error.what()).trimmed();
-    if (text.isEmpty())
-        text = QStringLiteral("Wystąpił nieoczekiwany błąd");
-    if (!text.endsWith(QLatin1Char('.')) && !text.endsWith(QLatin1Char('!')) && !text.endsWith(QLatin1Char('?')))
-        text += QLatin1Char('.');
+    std::fprintf(stderr, "kranolit: błąd podczas %s: %s\n", doing, error ? error->what() : "nieznany wyjątek");
+    std::fflush(stderr);
+    QString text = QStringLiteral("Wystąpił nieoczekiwany błąd podczas %1.").arg(QString::fromUtf8(doing));
+    if (const auto* own = dynamic_cast<const EKranolitError*>(error))
+        text += QStringLiteral("\n\n") + QString::fromUtf8(own->what());
     ShowErrorMessage(text);
-}
-
-void TApplication::ShowUnknownException()
-{
-    ShowErrorMessage(QStringLiteral("Wystąpił nieoczekiwany błąd."));
 }

@@ -1,5 +1,6 @@
-// The application object: its title and its handling of exceptions that
-// escape an event handler.
+// The application object and the one policy for faults in the program's
+// handlers: the player is told in Polish what we were doing when it failed,
+// the technical text goes to standard error, and the program goes on.
 #pragma once
 
 #include <QApplication>
@@ -11,28 +12,30 @@ class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
 
-    // An exception escaping any event handler is shown in the standard
-    // error box and the program goes on.
+    // An exception escaping any event handler is reported and the program
+    // goes on.
     bool notify(QObject* receiver, QEvent* event) override;
 
-    static void ShowException(const std::exception& error);
-    static void ShowUnknownException();
+    // Reports a fault met while `doing` (a Polish phrase that follows
+    // "podczas": "przepływu wody"); `error` is null for an exception of
+    // unknown type.
+    static void ReportFault(const char* doing, const std::exception* error);
 };
 
 // Runs one of the program's handlers on behalf of the toolkit (a slot, an
-// overridden event handler) and shows an exception escaping it as notify()
-// does.  The toolkit's libraries are built without exception support: an
-// exception unwinding through their frames skips their clean-up and leaks
-// or corrupts their state, so it is caught here, at the edge of our code,
-// and the toolkit carries on as if the handler had returned.
+// overridden event handler) and reports an exception escaping it.  The
+// toolkit's libraries are built without exception support: an exception
+// unwinding through their frames skips their clean-up and leaks or
+// corrupts their state, so it is caught here, at the edge of our code, and
+// the toolkit carries on as if the handler had returned.
 template <typename THandler>
-void RunGuarded(THandler&& handler) noexcept
+void RunGuarded(const char* doing, THandler&& handler) noexcept
 {
     try {
         handler();
     } catch (const std::exception& error) {
-        TApplication::ShowException(error);
+        TApplication::ReportFault(doing, &error);
     } catch (...) {
-        TApplication::ShowUnknownException();
+        TApplication::ReportFault(doing, nullptr);
     }
 }

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 QString& Title()
@@ -17,10 +20,10 @@ TMessageSink& Sink()
     return sink;
 }
 
-std::function<void()>& BeforeModal()
+std::vector<const std::function<void()>*>& BeforeModalHandlers()
 {
-    static std::function<void()> handler;
-    return handler;
+    static std::vector<const std::function<void()>*> handlers;
+    return handlers;
 }
 
 void Show(TMessageKind kind, const QString& text)
@@ -65,13 +68,25 @@ TMessageSink SetMessageSink(TMessageSink sink)
     return previous;
 }
 
-void SetBeforeModalHandler(std::function<void()> handler)
+TBeforeModalHook::TBeforeModalHook(std::function<void()> handler)
+    : Handler(std::move(handler))
 {
-    BeforeModal() = std::move(handler);
+    BeforeModalHandlers().push_back(&Handler);
+}
+
+TBeforeModalHook::~TBeforeModalHook()
+{
+    auto& handlers = BeforeModalHandlers();
+    handlers.erase(std::remove(handlers.begin(), handlers.end(), &Handler), handlers.end());
 }
 
 void NotifyBeforeModal()
 {
-    if (BeforeModal())
-        BeforeModal()();
+    // A handler may open no window, but copy the list all the same: a
+    // handler that destroys a window would change it under the loop.
+    const auto handlers = BeforeModalHandlers();
+    for (const auto* handler : handlers)
+        if (std::find(BeforeModalHandlers().begin(), BeforeModalHandlers().end(), handler) !=
+            BeforeModalHandlers().end())
+            (*handler)();
 }

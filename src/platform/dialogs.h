@@ -25,10 +25,23 @@ void ShowErrorMessage(const QString& text);
 // returns the sink that was in place.
 TMessageSink SetMessageSink(TMessageSink sink);
 
-// Called just before any modal window of the program opens (a message box,
-// an error box or a side window), so that a drag in progress can be given up.
-void SetBeforeModalHandler(std::function<void()> handler);
+// Runs every hook registered below, just before any modal window of the
+// program opens (a message box, an error box or a side window).
 void NotifyBeforeModal();
+
+// Registers a handler run before any modal window opens, for as long as the
+// hook lives; each window keeps its own, so destroying one window leaves
+// the others' hooks in place.
+class TBeforeModalHook {
+public:
+    explicit TBeforeModalHook(std::function<void()> handler);
+    ~TBeforeModalHook();
+    TBeforeModalHook(const TBeforeModalHook&) = delete;
+    TBeforeModalHook& operator=(const TBeforeModalHook&) = delete;
+
+private:
+    std::function<void()> Handler;
+};
 
 // Installs a message sink for the life of a scope and restores the old one.
 class TMessageSinkScope {

@@ -23,12 +23,12 @@ std::uint16_t ReadUInt16(const char* p)
 }  // namespace
 
 EResNotFound::EResNotFound(const QString& name)
-    : std::runtime_error(QStringLiteral("Nie znaleziono zasobu %1.").arg(name).toStdString())
+    : EKranolitError(QStringLiteral("Nie znaleziono zasobu %1.").arg(name))
 {
 }
 
 EInvalidGraphic::EInvalidGraphic(const QString& what)
-    : std::runtime_error(what.toStdString())
+    : EKranolitError(what)
 {
 }
 
@@ -38,6 +38,14 @@ QByteArray PictureResource(const QString& name)
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || !file.open(QIODevice::ReadOnly))
         throw EResNotFound(name);
     return file.readAll();
+}
+
+QString FormText(const QString& name)
+{
+    QFile file(QStringLiteral(":/forms/") + name);
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || !file.open(QIODevice::ReadOnly))
+        throw EResNotFound(name);
+    return QString::fromUtf8(file.readAll());
 }
 
 QImage DecodeDib(const QByteArray& data)

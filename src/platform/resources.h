@@ -5,26 +5,29 @@
 // multiple of 4 bytes.
 #pragma once
 
+#include "platform/errors.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 
-#include <stdexcept>
-
 // A picture name that the program's resources do not hold.
-class EResNotFound : public std::runtime_error {
+class EResNotFound : public EKranolitError {
 public:
     explicit EResNotFound(const QString& name);
 };
 
 // Stored picture data that is not a 24-bit uncompressed bitmap.
-class EInvalidGraphic : public std::runtime_error {
+class EInvalidGraphic : public EKranolitError {
 public:
     explicit EInvalidGraphic(const QString& what);
 };
 
 // The stored bytes of the named picture; throws EResNotFound.
 QByteArray PictureResource(const QString& name);
+
+// The stored text of a window, under :/forms/; throws EResNotFound.
+QString FormText(const QString& name);
 
 // Decodes a stored bitmap into an RGB32 image; throws EInvalidGraphic.
 QImage DecodeDib(const QByteArray& data);

@@ -1,8 +1,8 @@
 // The program's entry point.
+#include "game/random.h"
 #include "main/mainform.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
-#include "platform/random.h"
 
 #include <QtGlobal>
 
@@ -52,7 +52,8 @@ int main(int argc, char** argv)
 
     std::unique_ptr<TApplication> application;
     try {
-        Randomize(std::uint32_t(std::time(nullptr)));
+        // The program's one generator, seeded with the clock.
+        TRandomGenerator random(std::uint32_t(std::time(nullptr)));
 
         const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
         application = std::make_unique<TApplication>(argc, argv);
@@ -65,13 +66,13 @@ int main(int argc, char** argv)
         QGuiApplication::setApplicationVersion(QStringLiteral("1.0.0"));
         QGuiApplication::setDesktopFileName(QStringLiteral("pl.kranolit.Kranolit"));
 
-        TMainForm form;
+        TMainForm form(random);
         form.show();
         return application->exec();
     } catch (const std::exception& error) {
         // A failure at start-up is shown, and the program reports it.
         if (application)
-            TApplication::ShowException(error);
+            TApplication::ReportFault("uruchamiania gry", &error);
         else
             std::fprintf(stderr, "kranolit: %s\n", error.what());
         return 1;

@@ -1,0 +1,234 @@
+#include "game/game.h"
+
+#include <algorithm>
+
+TGame::TGame(TRandomGenerator& random)
+    : Random(random)
+{
+}
+
+void TGame::NewGame(TLevel level)
+{
+    // The steps draw their random numbers in this order: the source, the
+    // drain, the obstacles, then the pieces of the queue.  One state of the
+    // generator therefore always gives the same game.
+    SetLevel(level);
+    GameScore = 0;
+    Front = TWaterFront{};
+    GameQueue.Clear();
+    GameBoard = TBoard();
+    PlaceSource();
+    PlaceDrain();
+    PlaceObstacles();
+    Start();
+}
+
+void TGame::StartOn(TLevel level, TBoard board)
+{
+    SetLevel(level);
+    GameScore = 0;
+    Front = TWaterFront{};
+    GameQueue.Clear();
+    GameBoard = std::move(board);
+    for (int column = 0; column < Columns && Front.Col < 0; ++column)
+        for (int row = 0; row < Rows && Front.Col < 0; ++row)
+            if (GameBoard.At({column, row}).GetIsStart())
+                PointWaterOutOf({column, row});
+    Start();
+}
+
+void TGame::SetLevel(TLevel level)
+{
+    GameLevel = level;
+    Delay = LevelTiming(level).StartDelay;
+}
+
+// A cell of the board's interior, columns 1..12 and rows 1..8: the column
+// is drawn first.
+TCell TGame::RandomInterior()
+{
+    const int column = Random.Next() % 12 + 1;
+    const int row = Random.Next() % 8 + 1;
+    return {column, row};
+}
+
+void TGame::PlaceSource()
+{
+    // Never on the border, so the cell beyond its opening is on the board.
+    const TCell cell = RandomInterior();
+    PutElement(NewSource(Random), cell);
+    PointWaterOutOf(cell);
+}
+
+void TGame::PointWaterOutOf(TCell source)
+{
+    // The water leaves the source through its one opening: it heads that
+    // way, as if it had come in through the opposite side.
+    const TGridElement& element = GameBoard.At(source);
+    Front.Col = source.Column;
+    Front.Row = source.Row;
+    for (const TSide side : AllSides)
+        if (element.IsOpen(side)) {
+            Front.Dir = EnteredThrough(Opposite(side));
+            return;
+        }
+}
+
+void TGame::PlaceDrain()
+{
+    // Never on the border, nor on or beside the source; drawn again until
+    // it fits (at most five of the 96 interior cells do not).
+    for (;;) {
+        const TCell cell = RandomInterior();
+        if (FiveCellsBare(cell)) {
+            PutElement(NewDrain(Random), cell);
+            return;
+        }
+    }
+}
+
+void TGame::PlaceObstacles()
+{
+    // One to five attempts; an attempt on or beside the source or the drain
+    // is dropped, one on an earlier obstacle replaces it.
+    const int attempts = Random.Next() % 5 + 1;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const int column = Random.Next() % Columns;
+        const int row = Random.Next() % Rows;
+        if (FiveCellsBare({column, row}))
+            PutElement(NewObstacle(), {column, row});
+    }
+}
+
+void TGame::Start()
+{
+    GameState = TGameState::Running;
+    GameQueue.Refill(Random);
+}
+
+bool TGame::FiveCellsBare(TCell cell) const
+{
+    // The cell and its four neighbours, tested in this order; at the
+    // border the neighbour that would lie off the board is the cell itself.
+    const auto bare = [this](int column, int row) { return GameBoard.At({column, row}).GetBare(); };
+    const int c = cell.Column, r = cell.Row;
+    return bare(c, r) && bare(std::max(c - 1, 0), r) && bare(std::min(c + 1, Columns - 1), r) &&
+           bare(c, std::max(r - 1, 0)) && bare(c, std::min(r + 1, Rows - 1));
+}
+
+int TGame::PutElement(std::unique_ptr<TGridElement> element, TCell cell)
+{
+    const bool covered = !GameBoard.At(cell).GetBare();
+    GameBoard.Replace(cell, std::move(element));
+    if (!covered)
+        return 0;
+    GameScore -= Points::Cover;
+    return Points::Cover;
+}
+
+TDrop TGame::Drop(TCell cell)
+{
+    if (GameState != TGameState::Running || !OnBoard(cell) || !GameBoard.At(cell).GetReplaceable())
+        return {};
+    // The head moves to the board, and one new piece joins at the tail.
+    const int cost = PutElement(GameQueue.TakeHead(), cell);
+    GameQueue.Refill(Random);
+    return {true, cost};
+}
+
+bool TGame::Pause()
+{
+    if (GameState != TGameState::Running)
+        return false;
+    GameState = TGameState::Paused;
+    return true;
+}
+
+bool TGame::Resume()
+{
+    if (GameState != TGameState::Paused)
+        return false;
+    GameState = TGameState::Running;
+    return true;
+}
+
+TTick TGame::Tick()
+{
+    if (GameState != TGameState::Running)
+        return {};
+    if (Delay > 0.0) {
+        // The delay runs down by the tick's interval in seconds, in double
+        // arithmetic as the clock of the level runs.  Neither 0.2, 0.15 nor
+        // 0.1 is exact in binary: 25 s less 125 steps of 0.2 s leaves a hair
+        // above zero, so the water starts after 126 countdown ticks at the
+        // first level (134 at the second, 151 at the third).  The tick that
+        // brings the delay to zero or below moves no water.
+        Delay -= Interval() * 0.001;
+        TTick tick;
+        tick.What = TTick::TWhat::Countdown;
+        return tick;
+    }
+    if (Front.Col < 0 || Front.Row < 0)
+        return {};
+    return Flow();
+}
+
+TTick TGame::Flow()
+{
+    const TCell here = Front.Cell();
+    TGridElement& current = GameBoard.At(here);
+    TTick tick;
+    tick.WrongFlows = current.HasWayOn(Front.Dir) ? 0 : 1;
+
+    // Inside the element: one more line of it.
+    if (!current.IsFull()) {
+        tick.What = TTick::TWhat::Filled;
+        tick.Cell = here;
+        tick.Line = current.FillStep(Front.Dir);
+        return tick;
+    }
+
+    // The element is full: the water leaves it, and the front moves on
+    // whether or not the next cell takes it.
+    const TSide exit = current.ExitSide(Front.Dir);
+    const TCell next = Neighbour(here, exit);
+    Front.Col = next.Column;
+    Front.Row = next.Row;
+    if (OnBoard(next) && !current.GetIsEnd() && GameBoard.At(next).IsOpen(Opposite(exit))) {
+        TGridElement& entered = GameBoard.At(next);
+        Front.Dir = EnteredThrough(Opposite(exit));
+        tick.WrongFlows += entered.HasWayOn(Front.Dir) ? 0 : 1;
+        tick.What = TTick::TWhat::Entered;
+        tick.Cell = next;
+        tick.Line = entered.FillStep(Front.Dir);
+        tick.Points = entered.GetIsEnd()              ? Points::Drain
+                      : entered.GetPassCount() == 1 ? Points::SecondPass
+                                                    : Points::Entry;
+        GameScore += tick.Points;
+        return tick;
+    }
+    const int wrongFlows = tick.WrongFlows;
+    tick = End(current.GetIsEnd());
+    tick.WrongFlows = wrongFlows;
+    return tick;
+}
+
+TTick TGame::End(bool won)
+{
+    // Every pipe piece the water never filled costs points; the source is
+    // always filled first, and the drain is never counted.
+    int settled = 0;
+    for (int column = 0; column < Columns; ++column)
+        for (int row = 0; row < Rows; ++row) {
+            const TGridElement& cell = GameBoard.At({column, row});
+            if (!cell.GetBare() && !cell.GetIsEnd() && cell.GetPassCount() == 0)
+                settled += Points::DryPiece;
+        }
+    GameScore -= settled;
+    GameState = TGameState::NoGame;
+    TTick tick;
+    tick.What = TTick::TWhat::Ended;
+    tick.Won = won;
+    tick.Settled = settled;
+    return tick;
+}

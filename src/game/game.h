@@ -1,0 +1,118 @@
+// The game: the board, the supply queue, the score, the water front and the
+// state of play, with the moves a player makes and the tick of the water.
+// A front end asks it to act and draws what its answers say changed.
+#pragma once
+
+#include "game/board.h"
+#include "game/level.h"
+#include "game/random.h"
+#include "game/sides.h"
+
+#include <cstdint>
+
+enum class TGameState : std::int32_t { NoGame = 0, Running = 1, Paused = 2 };
+
+// Points, as the rules hand them out and take them.
+namespace Points {
+inline constexpr int Entry = 100;       // the water enters an element
+inline constexpr int SecondPass = 500;  // ... a cross, for its second pass, instead
+inline constexpr int Drain = 2000;      // ... the drain, instead
+inline constexpr int Cover = 100;       // taken for covering a pipe piece with another
+inline constexpr int DryPiece = 200;    // taken at the end for each pipe piece the water never filled
+}  // namespace Points
+
+// Where the water is: the cell it runs in and its code there.  Without a
+// front the cell is (-1, -1); after a leak over the edge the cell lies just
+// off the board.
+struct TWaterFront {
+    std::int32_t Col = -1;
+    std::int32_t Row = -1;
+    TDir Dir = TDir::None;
+    TCell Cell() const { return {Col, Row}; }
+};
+
+// The answer to a drop.
+struct TDrop {
+    bool Accepted = false;
+    int Cost = 0;  // points taken for a covered piece
+};
+
+// The answer to a tick.
+struct TTick {
+    enum class TWhat {
+        Nothing,    // no game running, or no water front
+        Countdown,  // the start delay ran down by one step
+        Filled,     // one line of the element the water is in filled
+        Entered,    // the water entered the next element and filled its first line
+        Ended,      // the water filled the drain or leaked: the game is over
+    };
+    TWhat What = TWhat::Nothing;
+    TCell Cell;         // Filled, Entered: the cell whose line filled
+    TPixelRect Line;    // Filled, Entered: that line of the cell's picture
+    int Points = 0;     // Entered: what entering scored
+    bool Won = false;   // Ended: the water filled the drain
+    int Settled = 0;    // Ended: points taken for the pipe pieces left dry
+    int WrongFlows = 0; // how often the water found no way on (see HasWayOn)
+};
+
+class TGame {
+public:
+    explicit TGame(TRandomGenerator& random);
+
+    // Abandons any game and starts a new one at the level: a fresh board
+    // with the source, the drain and the obstacles, a full queue, score 0,
+    // the water front on the source, and the level's start delay.
+    void NewGame(TLevel level);
+    // Starts a game at the level on a board laid out beforehand (a board
+    // played again, or one built for a test), as a new game does from its
+    // board on: the water front on the board's source, a full queue.
+    void StartOn(TLevel level, TBoard board);
+
+    // Lays the head of the queue in the cell: refused when no game runs,
+    // off the board, or on a cell that takes no piece (an obstacle, the
+    // source, the drain, a piece the water has entered).
+    TDrop Drop(TCell cell);
+
+    // One step of the game's clock.
+    TTick Tick();
+
+    // Stops and restarts the clock; false when there was nothing to do.
+    bool Pause();
+    bool Resume();
+
+    TGameState State() const { return GameState; }
+    std::int32_t Score() const { return GameScore; }
+    double StartDelay() const { return Delay; }
+    TLevel Level() const { return GameLevel; }
+    // Milliseconds between two ticks at the game's level.
+    int Interval() const { return LevelTiming(GameLevel).Interval; }
+    const TWaterFront& Water() const { return Front; }
+    const TBoard& Board() const { return GameBoard; }
+    const TQueue& Queue() const { return GameQueue; }
+
+    // The one way a board cell receives a new element: the old one goes,
+    // and covering anything but empty ground or an obstacle costs points.
+    // Returns the points taken.
+    int PutElement(std::unique_ptr<TGridElement> element, TCell cell);
+
+private:
+    void SetLevel(TLevel level);
+    void PlaceSource();
+    void PlaceDrain();
+    void PlaceObstacles();
+    void PointWaterOutOf(TCell source);
+    void Start();
+    bool FiveCellsBare(TCell cell) const;
+    TCell RandomInterior();
+    TTick Flow();
+    TTick End(bool won);
+
+    TRandomGenerator& Random;
+    TGameState GameState = TGameState::NoGame;
+    TLevel GameLevel = TLevel::Beginner;
+    std::int32_t GameScore = 0;
+    double Delay = 0.0;
+    TWaterFront Front;
+    TBoard GameBoard;
+    TQueue GameQueue;
+};

@@ -1,0 +1,49 @@
+// The one door into the main window besides a player's input, for the
+// tests and the benchmarks: the rules it plays, its clock, the frames it
+// composes and the widgets that take the mouse.  The game itself never
+// goes through it.
+#pragma once
+
+#include "main/mainform.h"
+#include "main/widgets.h"
+
+#include <QTimer>
+
+class TMainFormSeam {
+public:
+    explicit TMainFormSeam(TMainForm& form)
+        : Form(form)
+    {
+    }
+
+    TGame& Game() const { return Form.Game; }
+    bool Ready() const { return Form.Ready; }
+    QTimer& Timer() const { return *Form.Timer1; }
+    const TBitmap& BackBuffer() const { return *Form.BackBitmap; }
+    const TBitmap& Frame() const { return *Form.WindowFrame; }
+    TFrameView& Client() const { return *Form.Client; }
+    TDragHandle& Handle() const { return *Form.Image1; }
+    bool DragHover() const { return Form.DragHover; }
+    // The text the status line shows.
+    QString StatusShown() const { return Form.StatusBandText; }
+    QPoint Hover() const { return {Form.HoverX, Form.HoverY}; }
+    // The picture the window keeps for a board cell or a queue position.
+    const TBitmap& CellImage(TCell cell) const { return *Form.Picture(cell).GetImage(); }
+    const TBitmap& QueueImage(std::size_t position) const { return *Form.QueuePictures.at(position)->GetImage(); }
+
+    // Starts a game on a board laid out by the caller, and draws it.
+    void StartOn(TLevel level, TBoard board) const
+    {
+        Form.CancelDrag();
+        Form.Game.StartOn(level, std::move(board));
+        Form.BuildPictures();
+        Form.StateChanged();
+        Form.RedrawAll();
+    }
+
+    // Called after every frame the window is given to show.
+    void OnFramePresented(std::function<void()> observer) const { Form.FramePresented = std::move(observer); }
+
+private:
+    TMainForm& Form;
+};

@@ -1,7 +1,0 @@
-#include "platform/random.h"
-
-TRandomGenerator& ProgramRandom()
-{
-    static TRandomGenerator generator;
-    return generator;
-}
