@@ -14,6 +14,7 @@
 #include "platform/resources.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -143,6 +145,27 @@ public:
                     return CellCentre(column, row);
         ADD_FAILURE() << "no empty ground";
         return {};
+    }
+
+    // Runs `open`, which opens a modal window, and closes that window from
+    // inside its event loop; returns the window's class.
+    QString OpenAndClose(const std::function<void()>& open)
+    {
+        QString opened;
+        QTimer closer;
+        closer.setInterval(0);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                closer.stop();
+                opened = QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        closer.start();
+        open();
+        closer.stop();
+        EXPECT_FALSE(opened.isEmpty()) << "no modal window opened";
+        return opened;
     }
 
     QString LastMessage() const { return Messages.empty() ? QString() : Messages.back().second; }

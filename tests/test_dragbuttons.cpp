@@ -37,29 +37,6 @@ public:
     }
 };
 
-namespace {
-
-// Runs `open`, which opens a modal window, and closes that window from
-// inside its event loop.
-void OpenAndClose(const std::function<void()>& open)
-{
-    bool closed = false;
-    QTimer closer;
-    closer.setInterval(0);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            closer.stop();
-            modal->close();
-            closed = true;
-        }
-    });
-    closer.start();
-    open();
-    closer.stop();
-    EXPECT_TRUE(closed);
-}
-
-}  // namespace
 
 // The right button held on the handle gives the handle every press in the
 // window; a left press on the board then must not pick up the head piece.

@@ -268,6 +268,42 @@ TEST_F(MainWindow, LevelsMoveTheCheckAndRestartAGame)
     EXPECT_TRUE(Form->StatusText().endsWith(QStringLiteral("ekspert")));
 }
 
+TEST_F(MainWindow, SideWindowsPauseARunningGameAndLeaveItPaused)
+{
+    struct Case {
+        const char* What;
+        std::function<void(FormFixture&)> Open;
+        const char* Class;
+    };
+    const Case cases[] = {
+        {"F1", [](FormFixture& f) { f.Key(Qt::Key_F1); }, "THelpForm"},
+        {"O programie...", [](FormFixture& f) { f.Item(QStringLiteral("O programie..."))->trigger(); }, "TAboutBox"},
+    };
+    const QString paused = QStringLiteral("Gra wstrzymana - naciśnij F3 aby wznowić.");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Key(Qt::Key_F2);
+        ASSERT_EQ(Form->GameState(), TGameState::Running);
+        EXPECT_EQ(OpenAndClose([&] { c.Open(*this); }), QString::fromLatin1(c.Class));
+        // Paused before the window opened, and still after it closed.
+        EXPECT_EQ(Form->GameState(), TGameState::Paused);
+        EXPECT_FALSE(Timer1().isActive());
+        EXPECT_EQ(ShownImage().copy(StatusBandRect.ToQRect()), ReferenceStatusBand(paused, 1));
+        // Opened while paused, or with no game, it changes nothing.
+        OpenAndClose([&] { c.Open(*this); });
+        EXPECT_EQ(Form->GameState(), TGameState::Paused);
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        Key(Qt::Key_F3);
+        EXPECT_EQ(Form->GameState(), TGameState::Running);
+    }
+    TearDown();
+    SetUp();
+    OpenAndClose([this] { Key(Qt::Key_F1); });
+    EXPECT_EQ(Form->GameState(), TGameState::NoGame);
+    EXPECT_TRUE(Messages.empty());
+}
+
 TEST_F(MainWindow, ExitClosesAtOnce)
 {
     Key(Qt::Key_F2);

@@ -30,9 +30,6 @@ public:
     // throws EResNotFound when there is none of that name.
     void LoadFromResourceName(const QString& name);
 
-    // Resizes to width x height logical pixels, filled black.
-    void SetSize(int width, int height, int scale = 1);
-
     int Width() const { return Pixels.width() / PixelScale; }
     int Height() const { return Pixels.height() / PixelScale; }
     int Scale() const { return PixelScale; }
@@ -51,6 +48,9 @@ public:
     TColor Pixel(int x, int y) const;
 
 private:
+    // Resizes to width x height logical pixels, filled black.
+    void SetSize(int width, int height, int scale);
+
     QImage Pixels;
     int PixelScale = 1;
     std::unique_ptr<TCanvas> OwnCanvas;

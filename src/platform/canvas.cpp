@@ -24,9 +24,91 @@ TSpan PhysicalSpan(const TRect& r, const QImage& image, int scale)
                  std::clamp(r.Right * scale, 0, image.width()), std::clamp(r.Bottom * scale, 0, image.height())};
 }
 
+// One copy of pixels: source pixels Sx0..Sx0+Sw, Sy0..Sy0+Sh of `Src` into
+// destination pixels Dx0..Dx0+Dw, Dy0..Dy0+Dh of `Dst`, by the nearest
+// pixel, optionally leaving the destination where the source has the key
+// colour.  X0..X1, Y0..Y1 are the destination pixels inside `Dst`.
+struct TBlit {
+    QImage& Dst;
+    int Dx0, Dy0, Dw, Dh;
+    const QImage& Src;
+    int Sx0, Sy0, Sw, Sh;
+    int X0, X1, Y0, Y1;
+
+    // Rows are found from the base addresses; asking the image for each
+    // row would check for sharing every time.
+    QRgb* DstRow(int y) const { return reinterpret_cast<QRgb*>(DstBits + DstStride * y); }
+    const QRgb* SrcRow(int y) const { return reinterpret_cast<const QRgb*>(SrcBits + SrcStride * y); }
+    uchar* DstBits = Dst.bits();
+    qsizetype DstStride = Dst.bytesPerLine();
+    const uchar* SrcBits = Src.constBits();
+    qsizetype SrcStride = Src.bytesPerLine();
+};
+
+// Same size, opaque: straight row copies.
+void CopyRows(const TBlit& b)
+{
+    for (int y = b.Y0; y < b.Y1; ++y) {
+        const int sy = b.Sy0 + (y - b.Dy0);
+        if (sy < 0 || sy >= b.Src.height())
+            continue;
+        const int sxStart = b.Sx0 + (b.X0 - b.Dx0);
+        const int from = std::max(sxStart, 0), to = std::min(b.Sx0 + (b.X1 - b.Dx0), b.Src.width());
+        if (to <= from)
+            continue;
+        std::memcpy(b.DstRow(y) + b.X0 + (from - sxStart), b.SrcRow(sy) + from, size_t(to - from) * sizeof(QRgb));
+    }
+}
+
+// Same size with a key: one comparison a pixel.
+void CopyKeyed(const TBlit& b, QRgb key)
+{
+    const int offset = b.Sx0 - b.Dx0;
+    const int from = std::max(b.X0, b.Dx0 - b.Sx0), to = std::min(b.X1, b.Dx0 - b.Sx0 + b.Src.width());
+    for (int y = b.Y0; y < b.Y1; ++y) {
+        const int sy = b.Sy0 + (y - b.Dy0);
+        if (sy < 0 || sy >= b.Src.height())
+            continue;
+        QRgb* d = b.DstRow(y);
+        const QRgb* s = b.SrcRow(sy);
+        // Written without a branch so that the loop vectorises.
+        for (int x = from; x < to; ++x) {
+            const QRgb p = s[x + offset] | 0xFF000000u;
+            d[x] = p == key ? d[x] : p;
+        }
+    }
+}
+
+// Another size: the nearest pixel by centres, so that a whole-number
+// enlargement repeats each pixel.
+void StretchNearest(const TBlit& b, bool keyed, QRgb key)
+{
+    thread_local std::vector<int> columns;
+    columns.resize(size_t(b.X1 - b.X0));
+    for (int x = b.X0; x < b.X1; ++x)
+        columns[size_t(x - b.X0)] = b.Sx0 + int((int64_t(2 * (x - b.Dx0) + 1) * b.Sw) / (2 * int64_t(b.Dw)));
+    const int width = b.Src.width();
+    for (int y = b.Y0; y < b.Y1; ++y) {
+        const int sy = b.Sy0 + int((int64_t(2 * (y - b.Dy0) + 1) * b.Sh) / (2 * int64_t(b.Dh)));
+        if (sy < 0 || sy >= b.Src.height())
+            continue;
+        QRgb* d = b.DstRow(y);
+        const QRgb* s = b.SrcRow(sy);
+        for (int x = b.X0; x < b.X1; ++x) {
+            const int sx = columns[size_t(x - b.X0)];
+            if (sx < 0 || sx >= width)
+                continue;
+            const QRgb p = s[sx] | 0xFF000000u;
+            if (keyed && p == key)
+                continue;
+            d[x] = p;
+        }
+    }
+}
+
 // Copies (or draws with a key) source pixels sx0..sx0+sw, sy0..sy0+sh of
-// `src` into destination pixels dx0..dx0+dw, dy0..dy0+dh of `dst` by the
-// nearest pixel; the destination is clipped to `dst`.
+// `src` into destination pixels dx0..dx0+dw, dy0..dy0+dh of `dst`; the
+// destination is clipped to `dst`.
 void Blit(QImage& dst, int dx0, int dy0, int dw, int dh, const QImage& src, int sx0, int sy0, int sw, int sh,
           bool keyed, QRgb key)
 {
@@ -36,73 +118,13 @@ void Blit(QImage& dst, int dx0, int dy0, int dw, int dh, const QImage& src, int 
     const int y0 = std::max(dy0, 0), y1 = std::min(dy0 + dh, dst.height());
     if (x1 <= x0 || y1 <= y0)
         return;
-    // Rows are found from the base addresses; asking the image for each row
-    // would check for sharing every time.
-    uchar* const dstBits = dst.bits();
-    const qsizetype dstStride = dst.bytesPerLine();
-    const uchar* const srcBits = src.constBits();
-    const qsizetype srcStride = src.bytesPerLine();
-    const auto dstRow = [&](int y) { return reinterpret_cast<QRgb*>(dstBits + dstStride * y); };
-    const auto srcRow = [&](int y) { return reinterpret_cast<const QRgb*>(srcBits + srcStride * y); };
-
-    if (dw == sw && dh == sh && !keyed) {
-        // Same size, opaque: straight row copies.
-        for (int y = y0; y < y1; ++y) {
-            const int sy = sy0 + (y - dy0);
-            if (sy < 0 || sy >= src.height())
-                continue;
-            const int sxStart = sx0 + (x0 - dx0);
-            const int from = std::max(sxStart, 0), to = std::min(sx0 + (x1 - dx0), src.width());
-            if (to <= from)
-                continue;
-            auto* d = dstRow(y) + x0 + (from - sxStart);
-            const auto* s = srcRow(sy) + from;
-            std::memcpy(d, s, size_t(to - from) * sizeof(QRgb));
-        }
-        return;
-    }
-
-    if (dw == sw && dh == sh) {
-        // Same size with a key: one comparison a pixel.
-        for (int y = y0; y < y1; ++y) {
-            const int sy = sy0 + (y - dy0);
-            if (sy < 0 || sy >= src.height())
-                continue;
-            const int from = std::max(x0, dx0 - sx0), to = std::min(x1, dx0 - sx0 + src.width());
-            auto* d = dstRow(y);
-            const auto* s = srcRow(sy);
-            const int offset = sx0 - dx0;
-            // Written without a branch so that the loop vectorises.
-            for (int x = from; x < to; ++x) {
-                const QRgb p = s[x + offset] | 0xFF000000u;
-                d[x] = p == key ? d[x] : p;
-            }
-        }
-        return;
-    }
-
-    // Nearest pixel by centres: an integer enlargement repeats each pixel.
-    thread_local std::vector<int> columns;
-    columns.resize(size_t(x1 - x0));
-    for (int x = x0; x < x1; ++x)
-        columns[size_t(x - x0)] = sx0 + int((int64_t(2 * (x - dx0) + 1) * sw) / (2 * int64_t(dw)));
-    const int sw1 = src.width();
-    for (int y = y0; y < y1; ++y) {
-        const int sy = sy0 + int((int64_t(2 * (y - dy0) + 1) * sh) / (2 * int64_t(dh)));
-        if (sy < 0 || sy >= src.height())
-            continue;
-        auto* d = dstRow(y);
-        const auto* s = srcRow(sy);
-        for (int x = x0; x < x1; ++x) {
-            const int sx = columns[size_t(x - x0)];
-            if (sx < 0 || sx >= sw1)
-                continue;
-            const QRgb p = s[sx] | 0xFF000000u;
-            if (keyed && p == key)
-                continue;
-            d[x] = p;
-        }
-    }
+    const TBlit blit{dst, dx0, dy0, dw, dh, src, sx0, sy0, sw, sh, x0, x1, y0, y1};
+    if (dw != sw || dh != sh)
+        StretchNearest(blit, keyed, key);
+    else if (keyed)
+        CopyKeyed(blit, key);
+    else
+        CopyRows(blit);
 }
 
 }  // namespace
@@ -156,8 +178,6 @@ void TCanvas::TextOut(int x, int y, const QString& text)
     // original desktop round them (11 points make 15 pixels).
     font.setPixelSize((Font.Size * 96 + 36) / 72);
     font.setBold(Font.Style & fsBold);
-    font.setItalic(Font.Style & fsItalic);
-    font.setUnderline(Font.Style & fsUnderline);
     font.setStyleHint(QFont::SansSerif);
 
     const QFontMetrics metrics(font);

@@ -16,7 +16,7 @@ struct TBrush {
     TBrushStyle Style = TBrushStyle::bsSolid;
 };
 
-enum TFontStyle : unsigned { fsBold = 1u, fsItalic = 2u, fsUnderline = 4u };
+enum TFontStyle : unsigned { fsBold = 1u };
 
 struct TFont {
     QString Name = QStringLiteral("DejaVu Sans");
