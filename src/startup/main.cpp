@@ -3,6 +3,9 @@
 #include "main/mainform.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
+#include "startup/commandline.h"
+
+#include "buildsettings.h"
 
 #include <QtGlobal>
 
@@ -41,32 +44,61 @@ bool DisplayAvailable()
     return !needsDisplay || !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// Prints the help, the version or the fault of the command line and gives
+// the exit status; help or version that cannot be written (to a full disk,
+// say) is reported and fails, as in GNU programs.
+int PrintCommandLineAnswer(const TCommandLine& commandLine)
+{
+    const bool fault = commandLine.Action == TCommandLineAction::Refuse;
+    std::FILE* const stream = fault ? stderr : stdout;
+    const QByteArray text = commandLine.Text.toLocal8Bit();
+    if (std::fwrite(text.constData(), 1, size_t(text.size()), stream) != size_t(text.size()) || std::fflush(stream) != 0) {
+        if (!fault)
+            std::fputs("kranolit: błąd zapisu na standardowe wyjście\n", stderr);
+        return 1;
+    }
+    return commandLine.ExitStatus;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const TCommandLine commandLine = ParseCommandLine(arguments);
+    if (commandLine.Action != TCommandLineAction::Run)
+        return PrintCommandLineAnswer(commandLine);
+
     if (!DisplayAvailable()) {
         std::fputs(NoDisplayMessage, stderr);
         return 1;
     }
 
+    // The toolkit sees only the program's name: the command line is ours
+    // and has been read.
+    int toolkitArgc = 1;
     std::unique_ptr<TApplication> application;
     try {
-        // The program's one generator, seeded with the clock.
-        TRandomGenerator random(std::uint32_t(std::time(nullptr)));
+        // The program's one generator, seeded with the command line's seed
+        // or the clock.
+        TRandomGenerator random(commandLine.Seed ? *commandLine.Seed : std::uint32_t(std::time(nullptr)));
 
         const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
-        application = std::make_unique<TApplication>(argc, argv);
+        application = std::make_unique<TApplication>(toolkitArgc, argv);
         qInstallMessageHandler(previous);
         for (const QString& message : HeldBackMessages())
             qWarning("%s", qUtf8Printable(message));
 
         SetApplicationTitle(QStringLiteral("Kranolit"));
         QGuiApplication::setApplicationName(QStringLiteral("kranolit"));
-        QGuiApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+        QGuiApplication::setApplicationVersion(QString::fromUtf8(BuildSettings::ProgramVersion));
         QGuiApplication::setDesktopFileName(QStringLiteral("pl.kranolit.Kranolit"));
 
         TMainForm form(random);
+        if (commandLine.Level)
+            form.CheckLevel(TLevel(*commandLine.Level));
         form.show();
         return application->exec();
     } catch (const std::exception& error) {

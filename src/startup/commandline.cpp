@@ -1,0 +1,239 @@
+#include "startup/commandline.h"
+
+#include "buildsettings.h"
+
+#include <QChar>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// The name every text gives the program, whatever the first argument says.
+QString ProgramName()
+{
+    return QStringLiteral("kranolit");
+}
+
+// The end of a line that names a faulty option or argument.
+QString SeeHelp()
+{
+    return QStringLiteral(" (listę opcji wypisuje '%1 --help')").arg(ProgramName());
+}
+
+// The options, in the order the help lists them. A description may span
+// lines; the help aligns them.
+struct TOptions {
+    QCommandLineOption Help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("wypisuje tę pomoc i kończy działanie")};
+    QCommandLineOption Version{{QStringLiteral("v"), QStringLiteral("version")},
+                               QStringLiteral("wypisuje wersję programu i kończy działanie")};
+    QCommandLineOption Seed{QStringLiteral("seed"),
+                            QStringLiteral("ustawia ziarno generatora liczb losowych na N (liczba\n"
+                                           "całkowita od 0 do 4294967295) zamiast odczytu zegara:\n"
+                                           "to samo N daje te same plansze i te same elementy"),
+                            QStringLiteral("N")};
+    QCommandLineOption Level{QStringLiteral("level"),
+                             QStringLiteral("zaznacza poziom na starcie: 1 albo poczatkujacy,\n"
+                                            "2 albo sredniozaawansowany, 3 albo ekspert\n"
+                                            "(nazwy także z polskimi i wielkimi literami)"),
+                             QStringLiteral("POZIOM")};
+
+    std::array<const QCommandLineOption*, 4> All() const { return {&Help, &Version, &Seed, &Level}; }
+};
+
+// "  -h, --help" or "      --seed=N".
+QString Synopsis(const QCommandLineOption& option)
+{
+    QString shortName;
+    QString longName;
+    for (const QString& name : option.names())
+        (name.size() == 1 ? shortName : longName) = name;
+    QString text = shortName.isEmpty() ? QStringLiteral("      ") : QStringLiteral("  -%1, ").arg(shortName);
+    text += QStringLiteral("--") + longName;
+    if (!option.valueName().isEmpty())
+        text += QLatin1Char('=') + option.valueName();
+    return text;
+}
+
+QString HelpText(const TOptions& options)
+{
+    qsizetype width = 0;
+    for (const QCommandLineOption* option : options.All())
+        width = std::max(width, Synopsis(*option).size());
+    width += 2;
+
+    QString text = QStringLiteral("Użycie: %1 [OPCJA]...\n"
+                                  "Gra logiczna w układanie rurociągu od źródła wody do odpływu.\n"
+                                  "\n")
+                       .arg(ProgramName());
+    for (const QCommandLineOption* option : options.All()) {
+        const QStringList lines = option->description().split(QLatin1Char('\n'));
+        text += Synopsis(*option).leftJustified(width) + lines.first() + QLatin1Char('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            text += QString(width, QLatin1Char(' ')) + lines[i] + QLatin1Char('\n');
+    }
+    text += QStringLiteral("\n"
+                           "Wartość opcji można podać po znaku = albo w następnym argumencie.\n"
+                           "Bez opcji ziarnem jest zegar, a gra zaczyna się na poziomie Początkujący.\n"
+                           "\n"
+                           "Strona domowa: <%1>\n")
+                .arg(QString::fromUtf8(BuildSettings::Homepage));
+    return text;
+}
+
+QString VersionText()
+{
+    return QStringLiteral("%1 %2\n%3\n"
+                          "Licencja GPLv3+: GNU GPL w wersji 3 lub późniejszej <https://gnu.org/licenses/gpl.html>.\n"
+                          "To jest wolne oprogramowanie: wolno je zmieniać i rozpowszechniać.\n"
+                          "Nie ma ŻADNEJ GWARANCJI w granicach dopuszczonych prawem.\n")
+        .arg(ProgramName(), QString::fromUtf8(BuildSettings::ProgramVersion), QString::fromUtf8(BuildSettings::Copyright));
+}
+
+// An argument between quotes, with control characters written out so that
+// the message stays one line whatever the argument holds.
+QString Quoted(const QString& argument)
+{
+    QString text = QStringLiteral("'");
+    for (const QChar c : argument) {
+        if (c == QLatin1Char('\n'))
+            text += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\t'))
+            text += QStringLiteral("\\t");
+        else if (c.category() == QChar::Other_Control)
+            text += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            text += c;
+    }
+    return text + QLatin1Char('\'');
+}
+
+TCommandLine Refusal(const QString& problem)
+{
+    TCommandLine result;
+    result.Action = TCommandLineAction::Refuse;
+    result.ExitStatus = BadCommandLineExitStatus;
+    result.Text = ProgramName() + QStringLiteral(": ") + problem + QLatin1Char('\n');
+    return result;
+}
+
+// The parser tells which options it does not know, but names an option that
+// lacks its value, or has one it does not take, only in its error text,
+// between quotes ("Missing value after '--seed'."); the option's kind tells
+// the two apart.
+TCommandLine ValueRefusal(const QString& errorText, const TOptions& options)
+{
+    const qsizetype from = errorText.indexOf(QLatin1Char('\''));
+    const qsizetype to = errorText.lastIndexOf(QLatin1Char('\''));
+    if (from < 0 || to <= from)
+        return Refusal(errorText + SeeHelp());
+    const QString written = errorText.mid(from + 1, to - from - 1);
+    QString name = written;
+    while (name.startsWith(QLatin1Char('-')))
+        name.remove(0, 1);
+    if (options.Seed.names().contains(name) || options.Level.names().contains(name))
+        return Refusal(QStringLiteral("opcja %1 wymaga wartości").arg(Quoted(written)) + SeeHelp());
+    return Refusal(QStringLiteral("opcja %1 nie przyjmuje wartości").arg(Quoted(written)) + SeeHelp());
+}
+
+// Decimal digits only: no sign, no spaces, no other base.
+std::optional<std::uint32_t> ParseSeed(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + std::uint64_t(c.unicode() - u'0');
+        if (value > 0xFFFFFFFFu)
+            return std::nullopt;
+    }
+    return std::uint32_t(value);
+}
+
+// A level by its number or its name; the names are compared without their
+// Polish letters' marks and without regard to letter case, so "Początkujący"
+// (as the menu spells it), "początkujący" and "poczatkujacy" are one level.
+std::optional<int> ParseLevel(const QString& text)
+{
+    QString plain;
+    for (const QChar c : text.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            plain += c;
+    plain = plain.toCaseFolded();
+    const struct {
+        const char* Number;
+        const char* Name;
+    } levels[] = {{"1", "poczatkujacy"}, {"2", "sredniozaawansowany"}, {"3", "ekspert"}};
+    for (int i = 0; i < 3; ++i)
+        if (plain == QLatin1String(levels[i].Number) || plain == QLatin1String(levels[i].Name))
+            return i + 1;
+    return std::nullopt;
+}
+
+}  // namespace
+
+TCommandLine ParseCommandLine(const QStringList& arguments)
+{
+    const TOptions options;
+    QCommandLineParser parser;
+    // As getopt reads them: -hv is -h -v; options may follow other arguments.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    for (const QCommandLineOption* option : options.All())
+        parser.addOption(*option);
+
+    // The parser skips the first argument as the program's name.
+    QStringList all = arguments;
+    if (all.isEmpty())
+        all.append(ProgramName());
+    if (!parser.parse(all)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty()) {
+            const QString& name = unknown.first();
+            QString written = (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+            if (name.isEmpty()) {
+                // "--=x" names no option; it is shown whole.
+                const auto nameless = std::find_if(all.cbegin() + 1, all.cend(), [](const QString& argument) {
+                    return argument.startsWith(QStringLiteral("--="));
+                });
+                if (nameless != all.cend())
+                    written = *nameless;
+            }
+            return Refusal(QStringLiteral("nieznana opcja %1").arg(Quoted(written)) + SeeHelp());
+        }
+        return ValueRefusal(parser.errorText(), options);
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (!positional.isEmpty())
+        return Refusal(QStringLiteral("nieoczekiwany argument %1").arg(Quoted(positional.first())) + SeeHelp());
+
+    TCommandLine result;
+    for (const QString& value : parser.values(options.Seed)) {
+        result.Seed = ParseSeed(value);
+        if (!result.Seed)
+            return Refusal(QStringLiteral("nieprawidłowa wartość opcji --seed: %1 "
+                                          "(potrzebna liczba całkowita od 0 do 4294967295)")
+                               .arg(Quoted(value)));
+    }
+    for (const QString& value : parser.values(options.Level)) {
+        result.Level = ParseLevel(value);
+        if (!result.Level)
+            return Refusal(QStringLiteral("nieprawidłowa wartość opcji --level: %1 "
+                                          "(potrzebny poziom 1, 2, 3, poczatkujacy, sredniozaawansowany albo ekspert)")
+                               .arg(Quoted(value)));
+    }
+
+    if (parser.isSet(options.Help) || parser.isSet(options.Version)) {
+        const bool help = parser.isSet(options.Help);
+        TCommandLine print;
+        print.Action = help ? TCommandLineAction::PrintHelp : TCommandLineAction::PrintVersion;
+        print.Text = help ? HelpText(options) : VersionText();
+        return print;
+    }
+    return result;
+}

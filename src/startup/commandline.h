@@ -1,0 +1,51 @@
+// The command line of the game, read before anything else starts: no
+// application object, no display and no window are needed to read it, to
+// print the help or the version, or to refuse a bad option.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+enum class TCommandLineAction {
+    Run,          // start the game
+    PrintHelp,    // print Text to standard output and exit with ExitStatus (0)
+    PrintVersion, // the same, with the version
+    Refuse,       // print Text, one line, to standard error and exit with ExitStatus (2)
+};
+
+// The exit status of a bad command line, as GNU programs use it.
+inline constexpr int BadCommandLineExitStatus = 2;
+
+struct TCommandLine {
+    TCommandLineAction Action = TCommandLineAction::Run;
+    int ExitStatus = 0;
+    // The help or the version for standard output, or the one line naming
+    // the bad option or value for standard error; it ends with a newline.
+    // Empty when the game runs.
+    QString Text;
+    // Only when the game runs: the seed of the program's random generator
+    // (the clock when none is given) and the level to check at start, 1
+    // Początkujący, 2 Średniozaawansowany or 3 Ekspert (the first when none
+    // is given).
+    std::optional<std::uint32_t> Seed;
+    std::optional<int> Level;
+};
+
+// Reads the arguments of main(), the program's name first (it is not used:
+// the texts always name the program "kranolit").
+//
+//   -h, --help          the help; -v, --version  the version
+//   --seed=N, --seed N  N from 0 to 4294967295, in decimal digits only
+//   --level=L, --level L  1, 2, 3 or the level's name, with or without the
+//                         Polish letters, in any letter case
+//
+// Short options may be bundled (-hv), "--" ends the options, and an option
+// given again overrides the earlier one (every value is still checked).
+// Any fault wins over --help and --version, and --help over --version.
+// A faulty command line names the first unknown option, else the option
+// lacking its value or having one it does not take, else the first
+// argument that is not an option, else the first bad value.
+TCommandLine ParseCommandLine(const QStringList& arguments);

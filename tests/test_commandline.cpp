@@ -1,0 +1,191 @@
+// The command line: what the parser accepts and what it makes of it, the
+// one line naming what it refuses, the help and the version.
+#include "startup/commandline.h"
+
+#include "buildsettings.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+QStringList CommandLine(const std::vector<const char*>& arguments, const char* program = "kranolit")
+{
+    QStringList list{QString::fromUtf8(program)};
+    for (const char* argument : arguments)
+        list.append(QString::fromUtf8(argument));
+    return list;
+}
+
+std::string Show(const std::vector<const char*>& arguments)
+{
+    std::string text = "kranolit";
+    for (const char* argument : arguments)
+        text += std::string(" [") + argument + "]";
+    return text;
+}
+
+}  // namespace
+
+TEST(CommandLine, AcceptedArgumentsAndWhatTheyAskFor)
+{
+    using enum TCommandLineAction;
+    struct Case {
+        std::vector<const char*> Arguments;
+        TCommandLineAction Action;
+        std::optional<std::uint32_t> Seed;
+        std::optional<int> Level;
+    };
+    const Case cases[] = {
+        {{}, Run, {}, {}},
+        {{"--"}, Run, {}, {}},
+        // Seeds: the whole range, both ways of giving the value, the last
+        // one given wins.
+        {{"--seed", "0"}, Run, 0u, {}},
+        {{"--seed=0"}, Run, 0u, {}},
+        {{"--seed", "4294967295"}, Run, 4294967295u, {}},
+        {{"--seed=4294967295"}, Run, 4294967295u, {}},
+        {{"--seed", "000000000000000000042"}, Run, 42u, {}},
+        {{"--seed", "1", "--seed=2"}, Run, 2u, {}},
+        // Levels: the numbers and every spelling of the names.
+        {{"--level", "1"}, Run, {}, 1},
+        {{"--level", "2"}, Run, {}, 2},
+        {{"--level", "3"}, Run, {}, 3},
+        {{"--level", "poczatkujacy"}, Run, {}, 1},
+        {{"--level", "początkujący"}, Run, {}, 1},
+        {{"--level=Początkujący"}, Run, {}, 1},
+        {{"--level", "POCZĄTKUJĄCY"}, Run, {}, 1},
+        {{"--level", "sredniozaawansowany"}, Run, {}, 2},
+        {{"--level", "średniozaawansowany"}, Run, {}, 2},
+        {{"--level=Średniozaawansowany"}, Run, {}, 2},
+        {{"--level", "S\xcc\x81redniozaawansowany"}, Run, {}, 2},  // S and a combining acute accent
+        {{"--level", "ekspert"}, Run, {}, 3},
+        {{"--level", "Ekspert"}, Run, {}, 3},
+        {{"--level", "ekspert", "--level", "1"}, Run, {}, 1},
+        // Both, in either order.
+        {{"--seed", "12345", "--level", "2"}, Run, 12345u, 2},
+        {{"--level=ekspert", "--seed=7"}, Run, 7u, 3},
+        // Help and version, which win over running; help wins over version.
+        {{"--help"}, PrintHelp, {}, {}},
+        {{"-h"}, PrintHelp, {}, {}},
+        {{"--version"}, PrintVersion, {}, {}},
+        {{"-v"}, PrintVersion, {}, {}},
+        {{"--version", "--help"}, PrintHelp, {}, {}},
+        {{"-vh"}, PrintHelp, {}, {}},
+        {{"--seed", "5", "--level", "3", "--version"}, PrintVersion, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Show(c.Arguments));
+        const TCommandLine parsed = ParseCommandLine(CommandLine(c.Arguments));
+        EXPECT_EQ(parsed.Action, c.Action);
+        EXPECT_EQ(parsed.Seed, c.Seed);
+        EXPECT_EQ(parsed.Level, c.Level);
+        EXPECT_EQ(parsed.ExitStatus, 0);
+        EXPECT_EQ(parsed.Text.isEmpty(), c.Action == Run);
+    }
+}
+
+TEST(CommandLine, RefusedArgumentsAreNamedInOneLine)
+{
+    const char* const seeHelp = " (listę opcji wypisuje 'kranolit --help')";
+    const std::string badSeed = "kranolit: nieprawidłowa wartość opcji --seed: ";
+    const char* const seedRange = " (potrzebna liczba całkowita od 0 do 4294967295)";
+    const std::string badLevel = "kranolit: nieprawidłowa wartość opcji --level: ";
+    const char* const levels = " (potrzebny poziom 1, 2, 3, poczatkujacy, sredniozaawansowany albo ekspert)";
+    struct Case {
+        std::vector<const char*> Arguments;
+        std::string Line;
+    };
+    const Case cases[] = {
+        {{"--seed", "-1"}, badSeed + "'-1'" + seedRange},
+        {{"--seed", "4294967296"}, badSeed + "'4294967296'" + seedRange},
+        {{"--seed=99999999999999999999999"}, badSeed + "'99999999999999999999999'" + seedRange},
+        {{"--seed", "12x"}, badSeed + "'12x'" + seedRange},
+        {{"--seed", ""}, badSeed + "''" + seedRange},
+        {{"--seed="}, badSeed + "''" + seedRange},
+        {{"--seed", "+1"}, badSeed + "'+1'" + seedRange},
+        {{"--seed", " 1"}, badSeed + "' 1'" + seedRange},
+        {{"--seed", "0x10"}, badSeed + "'0x10'" + seedRange},
+        {{"--seed", "1.5"}, badSeed + "'1.5'" + seedRange},
+        {{"--seed", "12x", "--seed", "5"}, badSeed + "'12x'" + seedRange},  // an overridden value is checked too
+        {{"--seed", "--level"}, badSeed + "'--level'" + seedRange},          // the next argument is the value
+        {{"--level", "0"}, badLevel + "'0'" + levels},
+        {{"--level", "4"}, badLevel + "'4'" + levels},
+        {{"--level", ""}, badLevel + "''" + levels},
+        {{"--level", "latwy"}, badLevel + "'latwy'" + levels},
+        {{"--level", "ekspert2"}, badLevel + "'ekspert2'" + levels},
+        {{"--level", "zaawansowany"}, badLevel + "'zaawansowany'" + levels},
+        {{"--level", "eks\npert"}, badLevel + "'eks\\npert'" + levels},  // still one line
+        {{"--level", "\x1b[2J"}, badLevel + "'\\x1b[2J'" + levels},
+        {{"--bogus"}, "kranolit: nieznana opcja '--bogus'" + std::string(seeHelp)},
+        {{"--Seed", "1"}, "kranolit: nieznana opcja '--Seed'" + std::string(seeHelp)},
+        {{"-x"}, "kranolit: nieznana opcja '-x'" + std::string(seeHelp)},
+        {{"--=5"}, "kranolit: nieznana opcja '--=5'" + std::string(seeHelp)},
+        {{"--bogus=5"}, "kranolit: nieznana opcja '--bogus'" + std::string(seeHelp)},
+        {{"-seed", "1"}, "kranolit: nieznana opcja '-s'" + std::string(seeHelp)},
+        {{"--help", "--bogus"}, "kranolit: nieznana opcja '--bogus'" + std::string(seeHelp)},
+        {{"--seed"}, "kranolit: opcja '--seed' wymaga wartości" + std::string(seeHelp)},
+        {{"--level"}, "kranolit: opcja '--level' wymaga wartości" + std::string(seeHelp)},
+        {{"--seed", "1", "--level"}, "kranolit: opcja '--level' wymaga wartości" + std::string(seeHelp)},
+        {{"--help=yes"}, "kranolit: opcja '--help' nie przyjmuje wartości" + std::string(seeHelp)},
+        {{"--version="}, "kranolit: opcja '--version' nie przyjmuje wartości" + std::string(seeHelp)},
+        {{"plansza"}, "kranolit: nieoczekiwany argument 'plansza'" + std::string(seeHelp)},
+        {{"--seed", "1", "2"}, "kranolit: nieoczekiwany argument '2'" + std::string(seeHelp)},
+        {{"--", "--seed"}, "kranolit: nieoczekiwany argument '--seed'" + std::string(seeHelp)},
+        {{"-"}, "kranolit: nieoczekiwany argument '-'" + std::string(seeHelp)},
+        {{"--help", "plansza"}, "kranolit: nieoczekiwany argument 'plansza'" + std::string(seeHelp)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Show(c.Arguments));
+        const TCommandLine parsed = ParseCommandLine(CommandLine(c.Arguments));
+        EXPECT_EQ(parsed.Action, TCommandLineAction::Refuse);
+        EXPECT_EQ(parsed.ExitStatus, 2);
+        EXPECT_EQ(parsed.Text.toStdString(), c.Line + "\n");
+        EXPECT_EQ(parsed.Text.count(QLatin1Char('\n')), 1);
+        EXPECT_FALSE(parsed.Seed);
+        EXPECT_FALSE(parsed.Level);
+    }
+}
+
+TEST(CommandLine, HelpListsEveryOption)
+{
+    const std::string expected =
+        "Użycie: kranolit [OPCJA]...\n"
+        "Gra logiczna w układanie rurociągu od źródła wody do odpływu.\n"
+        "\n"
+        "  -h, --help          wypisuje tę pomoc i kończy działanie\n"
+        "  -v, --version       wypisuje wersję programu i kończy działanie\n"
+        "      --seed=N        ustawia ziarno generatora liczb losowych na N (liczba\n"
+        "                      całkowita od 0 do 4294967295) zamiast odczytu zegara:\n"
+        "                      to samo N daje te same plansze i te same elementy\n"
+        "      --level=POZIOM  zaznacza poziom na starcie: 1 albo poczatkujacy,\n"
+        "                      2 albo sredniozaawansowany, 3 albo ekspert\n"
+        "                      (nazwy także z polskimi i wielkimi literami)\n"
+        "\n"
+        "Wartość opcji można podać po znaku = albo w następnym argumencie.\n"
+        "Bez opcji ziarnem jest zegar, a gra zaczyna się na poziomie Początkujący.\n"
+        "\n"
+        "Strona domowa: <" + std::string(BuildSettings::Homepage) + ">\n";
+    EXPECT_EQ(ParseCommandLine(CommandLine({"--help"})).Text.toStdString(), expected);
+
+    // The program is named "kranolit" whatever its path, or the application
+    // object of these tests, calls it.
+    ASSERT_NE(QCoreApplication::applicationName(), QStringLiteral("kranolit"));
+    EXPECT_EQ(ParseCommandLine(CommandLine({"-h"}, "/usr/games/kranolit-old")).Text.toStdString(), expected);
+    EXPECT_EQ(ParseCommandLine(QStringList{}).Action, TCommandLineAction::Run);
+}
+
+TEST(CommandLine, VersionComesFromTheBuild)
+{
+    const QString text = ParseCommandLine(CommandLine({"--version"})).Text;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 6) << text.toStdString();  // five lines, each ended
+    EXPECT_EQ(lines[0].toStdString(), "kranolit " + std::string(BuildSettings::ProgramVersion));
+    EXPECT_EQ(lines[1].toStdString(), BuildSettings::Copyright);
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Licencja GPLv3+")));
+    EXPECT_TRUE(lines[5].isEmpty());
+}
