@@ -4,11 +4,16 @@
 
 #include "buildsettings.h"
 
+#include "main/mainform.h"
+
 #include <QCoreApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -188,4 +193,42 @@ TEST(CommandLine, VersionComesFromTheBuild)
     EXPECT_EQ(lines[1].toStdString(), BuildSettings::Copyright);
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Licencja GPLv3+")));
     EXPECT_TRUE(lines[5].isEmpty());
+}
+
+// What main() makes of the command line: the program's generator seeded
+// with --seed, and the level of --level checked; the first new game is the
+// one the rules deal from that seed.
+TEST(CommandLine, TheSeedGivesTheBoardTheGeneratorPredicts)
+{
+    TMessageSinkScope sink([](TMessageKind, const QString&) {});
+    for (const std::uint32_t seed : {0u, 77u, 4294967295u}) {
+        SCOPED_TRACE(seed);
+        const std::string seedText = std::to_string(seed);
+        const TCommandLine commandLine = ParseCommandLine(CommandLine({"--seed", seedText.c_str(), "--level", "ekspert"}));
+        ASSERT_EQ(commandLine.Action, TCommandLineAction::Run);
+        TRandomGenerator random(StartSeed(commandLine));
+        TMainForm form(random);
+        form.CheckLevel(*StartLevel(commandLine));
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.Nowagra1Click(nullptr);
+
+        TRandomGenerator predicted(seed);
+        TGame expected(predicted);
+        expected.NewGame(TLevel::Expert);
+        EXPECT_EQ(form.Score(), 0);
+        EXPECT_EQ(form.StartDelay(), 15.0);
+        for (int column = 0; column < Columns; ++column)
+            for (int row = 0; row < Rows; ++row)
+                ASSERT_EQ(form.Board().At({column, row}).GetName(), expected.Board().At({column, row}).GetName());
+        for (size_t i = 0; i < TQueue::Length; ++i)
+            EXPECT_EQ(form.Queue().At(i).GetName(), expected.Queue().At(i).GetName());
+        EXPECT_EQ(random.GetState(), predicted.GetState());
+    }
+    // Without --seed, the clock's seconds.
+    const auto before = std::uint32_t(std::time(nullptr));
+    const std::uint32_t clock = StartSeed(ParseCommandLine(CommandLine({})));
+    EXPECT_GE(clock, before);
+    EXPECT_LE(clock, before + 2);
+    EXPECT_FALSE(StartLevel(ParseCommandLine(CommandLine({}))));
 }

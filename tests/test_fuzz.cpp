@@ -93,6 +93,8 @@ struct TBefore {
     std::array<const TGridElement*, 5> Queue{};
     std::size_t QueueSize = 0;
     std::size_t Messages = 0;
+    bool CursorShown = false;
+    TCell Cursor;
 };
 
 // The seed of a case: the environment's, a clock seed when asked for, or
@@ -166,7 +168,8 @@ protected:
     // of the game fails instead of passing by doing nothing.
     struct TCounts {
         std::int64_t Events = 0, Drops = 0, Covered = 0, DragsStarted = 0, DragsCancelled = 0, Ends = 0, Won = 0,
-                     NewGames = 0, Modals = 0, Minimized = 0, Ticks = 0, Entries = 0, SecondPasses = 0;
+                     NewGames = 0, Modals = 0, Minimized = 0, Ticks = 0, Entries = 0, SecondPasses = 0,
+                     CursorMoves = 0;
     } Count;
 
     // The last mouse events any object received, for the report of a
@@ -333,6 +336,8 @@ protected:
         for (std::size_t i = 0; i < std::min<std::size_t>(5, b.QueueSize); ++i)
             b.Queue[i] = &Form->Queue().At(i);
         b.Messages = Messages.size();
+        b.CursorShown = Seam->CursorShown();
+        b.Cursor = Seam->CursorCell();
         return b;
     }
 
@@ -380,6 +385,8 @@ protected:
             return Fail("not exactly one level is checked");
         if (Form->Dragging() && state != 1)
             return Fail("a piece is held outside a running game");
+        if (Seam->CursorShown() && (Form->Dragging() || state == 0))
+            return Fail("the keyboard's cursor shows during a drag or with no game");
         if (Seam->DragHover() && !Form->Dragging())
             return Fail("a piece hovers with no drag");
         if (!HeldLeft && Form->Dragging())
@@ -609,6 +616,95 @@ protected:
         return !::OnBoard(next) || !Cell(next.Column, next.Row).IsOpen(Opposite(exit));
     }
 
+    // A key: Escape gives a held piece up; the arrows show and move the
+    // keyboard's cursor, Space and Enter lay the head where it stands, by
+    // the rules of a drop; the others do nothing.
+    void PressKey(const TBefore& b, Qt::Key key)
+    {
+        Record(TEvent::KeyOther, {}, int(key));
+        const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+        const bool lay = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+        const bool plays = b.State == 1 && !b.Dragging;
+        const bool dropExpected = plays && lay && b.CursorShown && Cell(b.Cursor.Column, b.Cursor.Row).GetReplaceable();
+        const bool targetBare = b.CursorShown && Cell(b.Cursor.Column, b.Cursor.Row).GetBare();
+        QTest::keyClick(KeyTarget(), key);
+        if (key == Qt::Key_Escape) {
+            ExpectNoDrag("Escape");
+            if (b.Dragging)
+                ++Count.DragsCancelled;
+        } else if (Form->Dragging() != b.Dragging) {
+            Fail("a key other than Escape changed the drag");
+        }
+        if (int(Form->GameState()) != b.State)
+            Fail("a key without a command changed the game's state");
+        if (arrow && plays) {
+            if (!Seam->CursorShown())
+                return Fail("an arrow key left the cursor hidden");
+            const TCell at = Seam->CursorCell();
+            const int moved = std::abs(at.Column - b.Cursor.Column) + std::abs(at.Row - b.Cursor.Row);
+            if (b.CursorShown && moved > 1)
+                Fail("an arrow key moved the cursor " + std::to_string(moved) + " cells");
+            ++Count.CursorMoves;
+        } else if (arrow && Seam->CursorShown() != b.CursorShown) {
+            Fail("an arrow key showed or hid the cursor outside a running game");
+        }
+        if (dropExpected)
+            ExpectDrop(b, b.Cursor, targetBare, "a key");
+        else
+            ExpectSame(b, "a key");
+    }
+
+    // The head laid in the cell: the queue moved on, the score changed only
+    // for a covered piece.
+    void ExpectDrop(const TBefore& b, TCell cell, bool targetBare, const char* what)
+    {
+        if (&Cell(cell.Column, cell.Row) != b.Queue[0])
+            Fail(std::string(what) + ": an accepted drop did not lay the head piece");
+        for (std::size_t i = 0; i + 1 < 5; ++i)
+            if (Form->Queue().Size() != 5 || &Form->Queue().At(i) != b.Queue[i + 1])
+                return Fail(std::string(what) + ": the queue did not move on after a drop");
+        const int expected = targetBare ? 0 : -100;
+        if (Form->Score() - b.Score != expected)
+            Fail(std::string(what) + ": a drop changed the score by " + std::to_string(Form->Score() - b.Score) +
+                 " instead of " + std::to_string(expected));
+        ++Count.Drops;
+        ++DropsThisGame;
+        if (!targetBare)
+            ++Count.Covered;
+    }
+
+    // A drop as a keyboard player makes it: the cursor moved by the arrows
+    // to the cell the player wants, and Space or Enter.
+    void KeyGesture()
+    {
+        QPoint target;
+        if (HeldLeft || int(Form->GameState()) != 1 || !PlayerCell(target))
+            return Gesture();
+        for (int presses = 0; presses < 40 && Failure.empty(); ++presses) {
+            const TCell at = Seam->CursorCell();
+            if (Seam->CursorShown() && at.Column == target.x() && at.Row == target.y())
+                break;
+            const Qt::Key key = !Seam->CursorShown()         ? Qt::Key_Up
+                                : at.Column < target.x() ? Qt::Key_Right
+                                : at.Column > target.x() ? Qt::Key_Left
+                                : at.Row < target.y()    ? Qt::Key_Down
+                                                         : Qt::Key_Up;
+            StepKey(key);
+        }
+        StepKey(Chance(50) ? Qt::Key_Space : Qt::Key_Return);
+    }
+
+    void StepKey(Qt::Key key)
+    {
+        if (Form->windowState() & Qt::WindowMinimized)
+            return Step(TEvent::Restore);
+        EnsureActive();
+        PressKey(Snapshot(), key);
+        CheckInvariants();
+        ++Index;
+        ++Count.Events;
+    }
+
     // The countdown run down by ticks, as the clock would.
     void RunDownCountdown()
     {
@@ -672,21 +768,10 @@ protected:
             if (minimized)
                 return Step(TEvent::Restore);
             EnsureActive();
-            const Qt::Key others[] = {Qt::Key_Space, Qt::Key_Return, Qt::Key_Left, Qt::Key_Down, Qt::Key_A,
-                                      Qt::Key_Tab,   Qt::Key_F4,     Qt::Key_F10,  Qt::Key_Delete};
-            const Qt::Key key = e == TEvent::KeyEscape ? Qt::Key_Escape : others[Pick(9)];
-            Record(e, {}, int(key));
-            QTest::keyClick(KeyTarget(), key);
-            if (key == Qt::Key_Escape) {
-                ExpectNoDrag("Escape");
-                if (b.Dragging)
-                    ++Count.DragsCancelled;
-            }
-            else if (Form->Dragging() != b.Dragging)
-                Fail("a key other than Escape changed the drag");
-            if (int(Form->GameState()) != b.State)
-                Fail("a key without a command changed the game's state");
-            ExpectSame(b, "a key");
+            const Qt::Key others[] = {Qt::Key_Space, Qt::Key_Return, Qt::Key_Left,  Qt::Key_Down,  Qt::Key_Up,
+                                      Qt::Key_Right, Qt::Key_Enter,  Qt::Key_A,     Qt::Key_Tab,   Qt::Key_F4,
+                                      Qt::Key_F10,   Qt::Key_Delete};
+            PressKey(b, e == TEvent::KeyEscape ? Qt::Key_Escape : others[Pick(12)]);
             break;
         }
         case TEvent::LevelItem: {
@@ -789,21 +874,7 @@ protected:
             if (int(Form->GameState()) != b.State)
                 Fail("a release changed the game's state");
             if (dropExpected) {
-                const int column = (at.x() - 97) / 50, row = (at.y() - 3) / 50;
-                const TGridElement* laid = &Cell(column, row);
-                if (laid != b.Queue[0])
-                    Fail("an accepted drop did not lay the head piece");
-                for (std::size_t i = 0; i + 1 < 5; ++i)
-                    if (Form->Queue().Size() != 5 || &Form->Queue().At(i) != b.Queue[i + 1])
-                        return Fail("the queue did not move on after a drop");
-                const int expected = targetBare ? 0 : -100;
-                if (Form->Score() - b.Score != expected)
-                    Fail("a drop changed the score by " + std::to_string(Form->Score() - b.Score) + " instead of " +
-                         std::to_string(expected));
-                ++Count.Drops;
-                ++DropsThisGame;
-                if (!targetBare)
-                    ++Count.Covered;
+                ExpectDrop(b, {(at.x() - 97) / 50, (at.y() - 3) / 50}, targetBare, "a release");
             } else {
                 ExpectSame(b, "a release without a drop");
             }
@@ -1066,8 +1137,8 @@ protected:
             } else if ((roll -= mix.Mouse) < 0) {
                 switch (Pick(10)) {
                 case 0:
-                case 1:
-                case 2: Gesture(); break;
+                case 1: Gesture(); break;
+                case 2: KeyGesture(); break;
                 case 3: Step(TEvent::PressLeft); break;
                 case 4: Step(TEvent::PressRight); break;
                 case 5: Step(TEvent::ReleaseRight); break;
@@ -1093,14 +1164,15 @@ protected:
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         std::printf("[ fuzz     ] %lld events in %.1f s: %lld new games, %lld ends (%lld won), %lld ticks, "
                     "%lld entries (%lld second passes), %lld drags, %lld drops (%lld covering), %lld cancelled, "
-                    "%lld side windows, %lld minimized, %d quiet warnings\n",
+                    "%lld side windows, %lld minimized, %lld cursor moves, %d quiet warnings\n",
                     static_cast<long long>(Count.Events), seconds, static_cast<long long>(Count.NewGames),
                     static_cast<long long>(Count.Ends), static_cast<long long>(Count.Won),
                     static_cast<long long>(Count.Ticks), static_cast<long long>(Count.Entries),
                     static_cast<long long>(Count.SecondPasses), static_cast<long long>(Count.DragsStarted),
                     static_cast<long long>(Count.Drops), static_cast<long long>(Count.Covered),
                     static_cast<long long>(Count.DragsCancelled), static_cast<long long>(Count.Modals),
-                    static_cast<long long>(Count.Minimized), OutsideWarnings);
+                    static_cast<long long>(Count.Minimized), static_cast<long long>(Count.CursorMoves),
+                    OutsideWarnings);
         std::fflush(stdout);
         ASSERT_TRUE(Failure.empty()) << Failure << "\n" << Trail();
 
@@ -1110,6 +1182,7 @@ protected:
         EXPECT_GT(Count.Entries, 0);
         EXPECT_GT(Count.DragsStarted, 0);
         EXPECT_GT(Count.Drops, 0);
+        EXPECT_GT(Count.CursorMoves, 0);
     }
 };
 

@@ -289,7 +289,10 @@ TEST_F(MainWindow, SideWindowsPauseARunningGameAndLeaveItPaused)
         EXPECT_EQ(Form->GameState(), TGameState::Paused);
         EXPECT_FALSE(Timer1().isActive());
         EXPECT_EQ(ShownImage().copy(StatusBandRect.ToQRect()), ReferenceStatusBand(paused, 1));
-        // Opened while paused, or with no game, it changes nothing.
+        // Opened while paused, or with no game, it changes nothing.  (The
+        // keys reach the window once it is the active one again.)
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
         OpenAndClose([&] { c.Open(*this); });
         EXPECT_EQ(Form->GameState(), TGameState::Paused);
         Form->activateWindow();

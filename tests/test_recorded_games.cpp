@@ -11,6 +11,7 @@
 // KRANOLIT_RECORD=1 plays the games anew, choosing the moves from the boards
 // the generator gives, and rewrites the recording of the screen's scale.
 #include "formfixture.h"
+#include "planner.h"
 #include "statusband.h"
 
 #include <QFile>
@@ -62,22 +63,6 @@ QString Escaped(QString text)
 {
     return text.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
 }
-
-// Sides of a cell, for the planner: 0 left, 1 top, 2 right, 3 bottom.
-constexpr int Opp(int side) { return (side + 2) % 4; }
-constexpr std::array<QPoint, 4> Step = {QPoint(-1, 0), QPoint(0, -1), QPoint(1, 0), QPoint(0, 1)};
-
-// The piece whose openings are the two sides.
-QString PieceFor(int a, int b)
-{
-    const bool open[4] = {a == 0 || b == 0, a == 1 || b == 1, a == 2 || b == 2, a == 3 || b == 3};
-    return QString::fromStdString(PieceName(open[1], open[0], open[2], open[3]));
-}
-
-struct TStep {
-    QPoint Cell;
-    QString Piece;  // what must be laid there
-};
 
 class RecordedGames : public FormFixture {
 protected:
@@ -208,102 +193,12 @@ protected:
 
     // ---- Choosing the moves (record mode only) --------------------------
 
-    bool EmptyAt(QPoint p) const
+    QPoint Find(const std::function<bool(const TGridElement&)>& what) const
     {
-        if (p.x() < 0 || p.x() >= 14 || p.y() < 0 || p.y() >= 10)
-            return false;
-        const TGridElement& e = Cell(p.x(), p.y());
-        return e.GetBare() && e.GetReplaceable();
+        return FindCell(Form->Board(), what);
     }
 
-    QPoint Find(const std::function<bool(const TGridElement&)>& what)
-    {
-        for (int c = 0; c < 14; ++c)
-            for (int r = 0; r < 10; ++r)
-                if (what(Cell(c, r)))
-                    return {c, r};
-        return {-1, -1};
-    }
-
-    static int OpenSide(const TGridElement& e)
-    {
-        return e.IsOpen(TSide::Left) ? 0 : e.IsOpen(TSide::Top) ? 1 : e.IsOpen(TSide::Right) ? 2 : 3;
-    }
-
-    // The shortest run of empty cells from `from` (entered through side
-    // `entry`) to `to`, leaving `to` through `exit`; none when blocked.
-    std::optional<std::vector<TStep>> Route(QPoint from, int entry, QPoint to, int exit, std::set<std::pair<int, int>> used)
-    {
-        std::map<std::pair<int, int>, QPoint> parent;
-        std::deque<QPoint> open{from};
-        parent[{from.x(), from.y()}] = from;
-        used.insert({from.x(), from.y()});
-        while (!open.empty() && !parent.count({to.x(), to.y()})) {
-            const QPoint p = open.front();
-            open.pop_front();
-            for (int s = 0; s < 4; ++s) {
-                const QPoint q = p + Step[size_t(s)];
-                if (!EmptyAt(q) || used.count({q.x(), q.y()}))
-                    continue;
-                used.insert({q.x(), q.y()});
-                parent[{q.x(), q.y()}] = p;
-                open.push_back(q);
-            }
-        }
-        if (!parent.count({to.x(), to.y()}))
-            return std::nullopt;
-        std::vector<QPoint> cells{to};
-        while (cells.back() != from)
-            cells.push_back(parent[{cells.back().x(), cells.back().y()}]);
-        std::reverse(cells.begin(), cells.end());
-        std::vector<TStep> steps;
-        int in = entry;
-        for (size_t i = 0; i < cells.size(); ++i) {
-            int out = exit;
-            if (i + 1 < cells.size())
-                for (int s = 0; s < 4; ++s)
-                    if (cells[i] + Step[size_t(s)] == cells[i + 1])
-                        out = s;
-            steps.push_back({cells[i], PieceFor(in, out)});
-            in = Opp(out);
-        }
-        return steps;
-    }
-
-    // A pipeline from the source to the drain; with `loop`, the first cell
-    // is a cross that the water passes twice, round a square of three bends.
-    std::optional<std::vector<TStep>> Plan(bool loop)
-    {
-        const QPoint source = Find([](const TGridElement& e) { return e.GetIsStart(); });
-        const QPoint drain = Find([](const TGridElement& e) { return e.GetIsEnd(); });
-        const int out = OpenSide(Cell(source.x(), source.y()));
-        const int drainSide = OpenSide(Cell(drain.x(), drain.y()));
-        const QPoint first = source + Step[size_t(out)];
-        const QPoint last = drain + Step[size_t(drainSide)];
-        if (!EmptyAt(last))
-            return std::nullopt;
-        if (!loop)
-            return Route(first, Opp(out), last, Opp(drainSide), {});
-        for (const int turn : {(out + 1) % 4, (out + 3) % 4}) {
-            const QPoint l1 = first + Step[size_t(out)], l2 = l1 + Step[size_t(turn)], l3 = l2 - Step[size_t(out)];
-            const QPoint second = first - Step[size_t(turn)];
-            if (!EmptyAt(l1) || !EmptyAt(l2) || !EmptyAt(l3) || !EmptyAt(second) || first == last)
-                continue;
-            std::set<std::pair<int, int>> used;
-            for (const QPoint p : {first, l1, l2, l3})
-                used.insert({p.x(), p.y()});
-            auto rest = Route(second, turn, last, Opp(drainSide), used);
-            if (!rest)
-                continue;
-            std::vector<TStep> steps = {{first, QStringLiteral("ELEMENT_CROSS")},
-                                        {l1, PieceFor(Opp(out), turn)},
-                                        {l2, PieceFor(Opp(turn), Opp(out))},
-                                        {l3, PieceFor(out, Opp(turn))}};
-            steps.insert(steps.end(), rest->begin(), rest->end());
-            return steps;
-        }
-        return std::nullopt;
-    }
+    std::optional<std::vector<TStep>> Plan(bool loop) const { return PlanPipeline(Form->Board(), loop); }
 
     QString HeadName() const
     {
@@ -331,10 +226,7 @@ protected:
     {
         int drops = 0;
         for (const TStep& step : steps) {
-            while (HeadName() != step.Piece &&
-                   !(HeadName() == QLatin1String("ELEMENT_CROSS") &&
-                     (step.Piece == QLatin1String("ELEMENT_LEFT_RIGHT") ||
-                      step.Piece == QLatin1String("ELEMENT_TOP_BOTTOM")))) {
+            while (!Fits(HeadName(), step.Piece)) {
                 DragTo(Centre(scrap) + QPoint(drops % 7 * 3 - 9, drops % 5 * 4 - 8));
                 ++drops;
             }
@@ -343,16 +235,7 @@ protected:
         }
     }
 
-    QPoint Scrap(const std::vector<TStep>& steps)
-    {
-        for (int c = 13; c >= 0; --c)
-            for (int r = 9; r >= 0; --r) {
-                const QPoint p(c, r);
-                if (EmptyAt(p) && std::none_of(steps.begin(), steps.end(), [p](const TStep& s) { return s.Cell == p; }))
-                    return p;
-            }
-        return {0, 0};
-    }
+    QPoint Scrap(const std::vector<TStep>& steps) const { return ScrapCell(Form->Board(), steps); }
 
     // Chooses the level, then starts a game on the first seed from `seed`
     // on whose board a plan exists, and returns the plan.  The boards

@@ -217,31 +217,34 @@ void TMainForm::DrawDragPreview(int x, int y)
                    y + Layout::PreviewHalf));
 }
 
-// Brings the window's frame up to date with the back buffer, shows the
-// head of the queue hovering in `square` when given, and has the window
-// repaint what changed.  Outside the hovering piece the frame always
-// equals the back buffer: what the back buffer changed since the last
-// frame, and the piece's last place, are copied, nothing else.
+// Brings the window's frame up to date with the back buffer, draws the
+// keyboard's cursor and the head of the queue hovering in `square` over it
+// when they are shown, and has the window repaint what changed.  Outside
+// what it draws over the back buffer the frame always equals the back
+// buffer: what the back buffer changed since the last frame, and what was
+// drawn over it then, are copied, nothing else.
 void TMainForm::ShowFrame(std::optional<TRect> square)
 {
     const QRect client = ClientArea.ToQRect();
-    QRegion changed = BackDamage;
-    if (ShownSquare)
-        changed += ShownSquare->ToQRect();
-    changed &= client;
+    QRegion changed = (BackDamage + ShownOverlay) & client;
     TCanvas& frame = WindowFrame->Canvas();
     for (const QRect& r : changed) {
         const TRect rect = Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
         frame.CopyRect(rect, *BackCanvas, rect);
+    }
+    ShownOverlay = QRegion();
+    if (CursorShown) {
+        DrawCursor(frame);
+        ShownOverlay += CellRect(CursorCell.Column, CursorCell.Row).ToQRect();
     }
     if (square) {
         frame.Brush.Style = TBrushStyle::bsSolid;
         frame.Brush.Color = Layout::SlotColor;
         frame.FillRect(*square);
         frame.StretchDraw(*square, *QueuePictures.at(0)->GetImage());
-        changed += square->ToQRect() & client;
+        ShownOverlay += square->ToQRect() & client;
     }
-    ShownSquare = square;
+    changed += ShownOverlay;
     BackDamage = QRegion();
     Client->update(changed);
     if (FramePresented)

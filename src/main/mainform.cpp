@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -45,6 +46,7 @@ TMainForm::TMainForm(TRandomGenerator& random, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , Game(random)
+    , WindowSystem(QGuiApplication::platformName())
 {
     CreateComponents();
     FormCreate(this);
@@ -260,34 +262,60 @@ void TMainForm::changeEvent(QEvent* event)
     if (event->type() == QEvent::WindowStateChange)
         RunGuarded("zmiany stanu okna",
                    [&] { WindowStateChanged(static_cast<QWindowStateChangeEvent*>(event)->oldState()); });
+    else if (event->type() == QEvent::ActivationChange)
+        RunGuarded("zmiany aktywnego okna", [this] { ActivationChanged(); });
+}
+
+// Minimizing (and, under Wayland, leaving the window) pauses a running
+// game; coming back resumes only a game that the window system paused.  A
+// game the player paused stays paused.
+void TMainForm::PauseForWindowSystem()
+{
+    if (GameState() != TGameState::Running)
+        return;
+    Pauza1Click(nullptr);
+    PausedByWindowSystem = true;
+}
+
+void TMainForm::ResumeAfterWindowSystem()
+{
+    if (PausedByWindowSystem && GameState() == TGameState::Paused)
+        Pauza1Click(nullptr);
+    PausedByWindowSystem = false;
 }
 
 void TMainForm::WindowStateChanged(Qt::WindowStates oldState)
 {
-    // Minimizing pauses a running game; restoring resumes only a game that
-    // minimizing paused.  A game the player paused stays paused.
     const bool wasMinimized = oldState & Qt::WindowMinimized;
     const bool minimized = windowState() & Qt::WindowMinimized;
-    if (minimized && !wasMinimized) {
-        if (GameState() == TGameState::Running) {
-            Pauza1Click(nullptr);
-            PausedByMinimize = true;
-        }
-    } else if (!minimized && wasMinimized) {
-        if (PausedByMinimize && GameState() == TGameState::Paused)
-            Pauza1Click(nullptr);
-        PausedByMinimize = false;
-    }
+    if (minimized && !wasMinimized)
+        PauseForWindowSystem();
+    else if (!minimized && wasMinimized)
+        ResumeAfterWindowSystem();
 }
 
-void TMainForm::keyPressEvent(QKeyEvent* event)
+bool TMainForm::PausesWhenLeft() const
 {
-    if (event->key() == Qt::Key_Escape && DragActive) {
-        RunGuarded("przeciągania elementu", [this] { CancelDrag(); });
-        event->accept();
+    return WindowSystem == QLatin1String("wayland");
+}
+
+void TMainForm::ActivationChanged()
+{
+    // A Wayland compositor never tells a window that it was minimized (Qt
+    // reports the request and then a state without it); what it always
+    // tells is that the window is no longer the active one.  There, leaving
+    // the window pauses, and coming back resumes that pause.  Under X11
+    // only minimizing pauses.
+    if (!PausesWhenLeft())
+        return;
+    if (isActiveWindow()) {
+        ResumeAfterWindowSystem();
         return;
     }
-    QMainWindow::keyPressEvent(event);
+    // The game's own message boxes and side windows take the activation
+    // from the window too; they keep their own rules.
+    if (QApplication::activeWindow() == nullptr)
+        PauseForWindowSystem();
 }
 
 int TMainForm::ScreenScale() const

@@ -136,6 +136,10 @@ private:
     void CreateMenus();
     void PlaceOnScreen();
     void WindowStateChanged(Qt::WindowStates oldState);
+    void ActivationChanged();
+    bool PausesWhenLeft() const;
+    void PauseForWindowSystem();
+    void ResumeAfterWindowSystem();
     void ChooseLevel(QAction* item);
     void SyncTimer();
     void StateChanged();
@@ -149,6 +153,12 @@ private:
     void DrawCell(TCell cell);
     void Damage(const TRect& rect);
     void ShowFrame(std::optional<TRect> square);
+
+    bool KeyPressed(int key);
+    void MoveCursor(TSide side);
+    void HideCursor(bool forNewGame);
+    bool LayHead(TCell cell);
+    void DrawCursor(TCanvas& frame) const;
 
     void BeginDrag();
     void DragMove(int x, int y);
@@ -179,6 +189,10 @@ private:
     // The rules.
     TGame Game;
 
+    // The window system the window lives in ("xcb", "wayland", ...): it
+    // decides what pauses the game when the player leaves the window.
+    QString WindowSystem;
+
     // The pictures of the board's cells and of the queue's pieces, kept in
     // step with the elements the rules hold.
     std::array<std::array<std::unique_ptr<TCellPicture>, Rows>, Columns> BoardPictures;
@@ -195,9 +209,10 @@ private:
     TRect ClientArea;
     bool Ready = false;
     // What the back buffer has changed since the frame was last shown, and
-    // where the frame shows the hovering piece instead of the back buffer.
+    // where the frame shows something over it: the hovering piece, the
+    // keyboard's cursor.
     QRegion BackDamage;
-    std::optional<TRect> ShownSquare;
+    QRegion ShownOverlay;
 
     // The status band as last drawn, kept so that presenting a frame with
     // an unchanged text copies nothing; and, at the end of a game, the text
@@ -214,9 +229,15 @@ private:
     bool DragAccept = false;    // the last drag-over would take a drop
     bool DragOutside = false;   // the pointer has left the client area
 
+    // The keyboard's cursor: the cell it stands on, whether it is shown,
+    // and whether it has been placed in this game.
+    TCell CursorCell;
+    bool CursorShown = false;
+    bool CursorPlaced = false;
+
     bool Activated = false;
     bool IconRequested = false;
-    bool PausedByMinimize = false;
+    bool PausedByWindowSystem = false;
 
     // Called after every frame the window is given to show (for the tests).
     std::function<void()> FramePresented;

@@ -41,6 +41,13 @@ public:
         Form.RedrawAll();
     }
 
+    // The window system the window believes it lives in.
+    void SetWindowSystem(const QString& name) const { Form.WindowSystem = name; }
+
+    // The keyboard's cursor: shown or not, and where.
+    bool CursorShown() const { return Form.CursorShown; }
+    TCell CursorCell() const { return Form.CursorCell; }
+
     // Called after every frame the window is given to show.
     void OnFramePresented(std::function<void()> observer) const { Form.FramePresented = std::move(observer); }
 

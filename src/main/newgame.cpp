@@ -5,7 +5,8 @@
 void TMainForm::Nowagra1Click(QObject*)
 {
     CancelDrag();
-    PausedByMinimize = false;
+    HideCursor(true);
+    PausedByWindowSystem = false;
     Game.NewGame(CheckedLevel());
     BuildPictures();
     StateChanged();

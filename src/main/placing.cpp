@@ -40,12 +40,8 @@ void TMainForm::FormDragDrop(QObject*, [[maybe_unused]] QObject* Source, int X, 
 {
     if (!IsOverBoard(X, Y))
         return;
-    const TCell cell{(X - Layout::BoardLeft) / Layout::CellSize, (Y - Layout::BoardTop) / Layout::CellSize};
-    if (!Game.Drop(cell).Accepted)
-        return;  // refused, silently
-    PutElement(cell);
-    DrawQueue();
-    PresentFrame();
+    // A refused drop is silent.
+    LayHead({(X - Layout::BoardLeft) / Layout::CellSize, (Y - Layout::BoardTop) / Layout::CellSize});
 }
 
 void TMainForm::Image1EndDrag(QObject*, [[maybe_unused]] QObject* Target, [[maybe_unused]] int X,
@@ -79,6 +75,11 @@ void TMainForm::UpdateHandle()
 
 void TMainForm::BeginDrag()
 {
+    // The mouse takes over from the keyboard's cursor.
+    if (CursorShown) {
+        HideCursor(false);
+        PresentFrame();
+    }
     DragActive = true;
     DragAccept = false;
     DragOutside = false;

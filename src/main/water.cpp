@@ -33,6 +33,7 @@ void TMainForm::EndGame(bool won, int settled)
     // settled score.
     StatusShownAtEnd = StatusText(TGameState::Running, Score() + settled);
     CancelDrag();
+    HideCursor(true);
     StateChanged();
     StatusShownAtEnd = StatusText(TGameState::Running, Score());
     PresentFrame();

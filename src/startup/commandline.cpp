@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 
 #include <algorithm>
+#include <ctime>
 #include <array>
 
 namespace {
@@ -236,4 +237,16 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
         return print;
     }
     return result;
+}
+
+std::uint32_t StartSeed(const TCommandLine& commandLine)
+{
+    return commandLine.Seed ? *commandLine.Seed : std::uint32_t(std::time(nullptr));
+}
+
+std::optional<TLevel> StartLevel(const TCommandLine& commandLine)
+{
+    if (!commandLine.Level)
+        return std::nullopt;
+    return TLevel(*commandLine.Level);
 }

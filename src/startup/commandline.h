@@ -3,6 +3,8 @@
 // print the help or the version, or to refuse a bad option.
 #pragma once
 
+#include "game/level.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -49,3 +51,10 @@ struct TCommandLine {
 // lacking its value or having one it does not take, else the first
 // argument that is not an option, else the first bad value.
 TCommandLine ParseCommandLine(const QStringList& arguments);
+
+// The seed of the program's generator: the command line's, or the clock's
+// seconds.
+std::uint32_t StartSeed(const TCommandLine& commandLine);
+
+// The level to check at start, if the command line chose one.
+std::optional<TLevel> StartLevel(const TCommandLine& commandLine);

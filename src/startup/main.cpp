@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     try {
         // The program's one generator, seeded with the command line's seed
         // or the clock.
-        TRandomGenerator random(commandLine.Seed ? *commandLine.Seed : std::uint32_t(std::time(nullptr)));
+        TRandomGenerator random(StartSeed(commandLine));
 
         const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
         application = std::make_unique<TApplication>(toolkitArgc, argv);
@@ -97,8 +97,8 @@ int main(int argc, char** argv)
         QGuiApplication::setDesktopFileName(QStringLiteral("pl.kranolit.Kranolit"));
 
         TMainForm form(random);
-        if (commandLine.Level)
-            form.CheckLevel(TLevel(*commandLine.Level));
+        if (const auto level = StartLevel(commandLine))
+            form.CheckLevel(*level);
         form.show();
         return application->exec();
     } catch (const std::exception& error) {

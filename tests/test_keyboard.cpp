@@ -1,0 +1,227 @@
+// Playing from the keyboard: the cursor the arrow keys move over the board,
+// Space and Enter laying the head of the queue by the rules of a drop, and
+// a whole game won with keys alone.
+#include "formfixture.h"
+#include "planner.h"
+
+namespace {
+
+constexpr TColor Outline = RGBColor(20, 24, 28);
+
+class Keyboard : public FormFixture {
+public:
+    // The frame shows the cursor over the cell: the dark outline on the
+    // cell's edge and inside the white band, the white band between.
+    bool CursorDrawnAt(TCell cell) const
+    {
+        const TRect r = TMainForm::CellRect(cell.Column, cell.Row);
+        for (const int d : {0, 4})
+            for (const QPoint p : {QPoint(r.Left + d, r.Top + 25), QPoint(r.Right - 1 - d, r.Top + 25),
+                                   QPoint(r.Left + 25, r.Top + d), QPoint(r.Left + 25, r.Bottom - 1 - d)})
+                if (Shown(p.x(), p.y()) != Outline)
+                    return false;
+        for (const int d : {1, 2, 3})
+            for (const QPoint p : {QPoint(r.Left + d, r.Top + d), QPoint(r.Right - 1 - d, r.Bottom - 1 - d),
+                                   QPoint(r.Left + d, r.Top + 40), QPoint(r.Left + 10, r.Bottom - 1 - d)})
+                if (Shown(p.x(), p.y()) != clWhite)
+                    return false;
+        // Inside the frame the cell shows as it is.
+        return Shown(r.Left + 25, r.Top + 25) == Back(r.Left + 25, r.Top + 25) &&
+               Shown(r.Left + 5, r.Top + 5) == Back(r.Left + 5, r.Top + 5);
+    }
+
+    // Moves the cursor onto the cell with the arrow keys.
+    void CursorTo(TCell cell)
+    {
+        if (!Seam->CursorShown())
+            Key(Qt::Key_Up);
+        while (Seam->CursorCell().Column != cell.Column)
+            Key(Seam->CursorCell().Column < cell.Column ? Qt::Key_Right : Qt::Key_Left);
+        while (Seam->CursorCell().Row != cell.Row)
+            Key(Seam->CursorCell().Row < cell.Row ? Qt::Key_Down : Qt::Key_Up);
+    }
+};
+
+}  // namespace
+
+TEST_F(Keyboard, TheFirstArrowShowsTheCursorInFrontOfTheSource)
+{
+    StartOn({{{5, 5}, "START_RIGHT"}});
+    const QImage before = ShownImage();
+    EXPECT_FALSE(Seam->CursorShown());
+    Key(Qt::Key_Left);
+    ASSERT_TRUE(Seam->CursorShown());
+    EXPECT_EQ(Seam->CursorCell(), (TCell{6, 5}));
+    EXPECT_TRUE(CursorDrawnAt({6, 5}));
+    // Only the frame shows it; the back buffer holds the game alone.
+    EXPECT_EQ(BackImage(), before);
+    QImage elsewhere = ShownImage();
+    const QRect cell = TMainForm::CellRect(6, 5).ToQRect();
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            elsewhere.setPixel(x, y, before.pixel(x, y));
+    EXPECT_EQ(elsewhere, before);
+
+    // Each further press moves it one cell; it stops at the edges.
+    Key(Qt::Key_Left);
+    EXPECT_EQ(Seam->CursorCell(), (TCell{5, 5}));
+    EXPECT_TRUE(CursorDrawnAt({5, 5}));
+    for (int i = 0; i < 20; ++i)
+        Key(Qt::Key_Up);
+    EXPECT_EQ(Seam->CursorCell(), (TCell{5, 0}));
+    for (int i = 0; i < 20; ++i)
+        Key(Qt::Key_Right);
+    EXPECT_EQ(Seam->CursorCell(), (TCell{13, 0}));
+    for (int i = 0; i < 20; ++i)
+        Key(Qt::Key_Down);
+    EXPECT_EQ(Seam->CursorCell(), (TCell{13, 9}));
+    EXPECT_TRUE(CursorDrawnAt({13, 9}));
+    // The old place shows the board again.
+    EXPECT_EQ(ShownImage().copy(TMainForm::CellRect(5, 5).ToQRect()),
+              BackImage().copy(TMainForm::CellRect(5, 5).ToQRect()));
+}
+
+TEST_F(Keyboard, SpaceAndEnterLayTheHeadByTheRulesOfADrop)
+{
+    StartOn({{{5, 5}, "START_RIGHT"}, {{6, 5}, "ELEMENT_LEFT_RIGHT"}, {{9, 5}, "END_LEFT"}, {{2, 2}, "BLOCK"}});
+    while (Cell(6, 5).GetReplaceable())
+        Tick();
+    const int score = Form->Score();
+
+    // Refused: an obstacle, the source, the drain, a piece with water in it.
+    for (const TCell cell : {TCell{2, 2}, TCell{5, 5}, TCell{9, 5}, TCell{6, 5}}) {
+        SCOPED_TRACE(cell.Column);
+        CursorTo(cell);
+        const TGridElement* head = &Form->Queue().At(0);
+        const QImage back = BackImage();
+        Key(Qt::Key_Space);
+        Key(Qt::Key_Return);
+        EXPECT_EQ(&Form->Queue().At(0), head);
+        EXPECT_EQ(BackImage(), back);
+        EXPECT_EQ(Form->Score(), score);
+    }
+    EXPECT_TRUE(Messages.empty());
+
+    // Laid: on empty ground for nothing, over a dry piece for 100 points.
+    CursorTo({3, 3});
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        const TGridElement* head = &Form->Queue().At(0);
+        const TGridElement* second = &Form->Queue().At(1);
+        Key(key);
+        EXPECT_EQ(&Cell(3, 3), head);
+        EXPECT_EQ(&Form->Queue().At(0), second);
+        EXPECT_EQ(BackImage().copy(TMainForm::CellRect(3, 3).ToQRect()), DryPicture(*head));
+    }
+    EXPECT_EQ(Form->Score(), score - 200);
+    EXPECT_TRUE(CursorDrawnAt({3, 3}));
+}
+
+TEST_F(Keyboard, KeysDoNothingWithoutARunningGame)
+{
+    const QImage idle = ShownImage();
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Down, Qt::Key_Space, Qt::Key_Return})
+        Key(key);
+    EXPECT_FALSE(Seam->CursorShown());
+    EXPECT_EQ(ShownImage(), idle);
+
+    StartOn({{{5, 5}, "START_RIGHT"}});
+    Key(Qt::Key_F3);
+    const QImage paused = ShownImage();
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Space})
+        Key(key);
+    EXPECT_FALSE(Seam->CursorShown());
+    EXPECT_EQ(ShownImage(), paused);
+    EXPECT_TRUE(Cell(6, 5).GetBare());
+
+    // Shown before the pause, it stays where it was and lays nothing.
+    Key(Qt::Key_F3);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_F3);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(Seam->CursorCell(), (TCell{6, 5}));
+    EXPECT_TRUE(Cell(6, 5).GetBare());
+}
+
+TEST_F(Keyboard, TheMouseAndTheEndOfAGameHideTheCursor)
+{
+    StartOn({{{5, 5}, "START_RIGHT"}});
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    ASSERT_EQ(Seam->CursorCell(), (TCell{6, 6}));
+
+    // Picked up with the mouse, the piece hides the cursor; the next arrow
+    // shows it where it was.
+    Press(Handle());
+    EXPECT_FALSE(Seam->CursorShown());
+    EXPECT_EQ(ShownImage(), BackImage());
+    Key(Qt::Key_Down);  // keys do nothing while a piece is held
+    Move(CellCentre(10, 8));
+    Release(CellCentre(10, 8));
+    EXPECT_FALSE(Seam->CursorShown());
+    Key(Qt::Key_Down);
+    EXPECT_TRUE(Seam->CursorShown());
+    EXPECT_EQ(Seam->CursorCell(), (TCell{6, 6}));
+
+    // The end of the game hides it, and in the next game the first arrow
+    // shows it in front of that game's source again.
+    TickUntilEnd();
+    EXPECT_FALSE(Seam->CursorShown());
+    EXPECT_EQ(ShownImage(), BackImage());
+    StartOn({{{2, 7}, "START_TOP"}});
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Seam->CursorCell(), (TCell{2, 6}));
+    Key(Qt::Key_F2);
+    EXPECT_FALSE(Seam->CursorShown());
+}
+
+TEST_F(Keyboard, AWholeGameWonWithKeysAlone)
+{
+    // A seeded board with a way through, dealt by F2; the plan is a
+    // player's, every piece laid with the arrows and Space.
+    std::optional<std::vector<TStep>> plan;
+    for (std::uint32_t seed = 500;; ++seed) {
+        ASSERT_LT(seed, 600u);
+        Random.Seed(seed);
+        Key(Qt::Key_F2);
+        if ((plan = PlanPipeline(Form->Board(), false)) && plan->size() >= 3)
+            break;
+    }
+    Timer1().blockSignals(true);
+    const QPoint scrap = ScrapCell(Form->Board(), *plan);
+    for (const TStep& step : *plan) {
+        while (!Fits(QString::fromStdString(Form->Queue().Head().GetName()), step.Piece)) {
+            CursorTo({scrap.x(), scrap.y()});
+            Key(Qt::Key_Space);
+        }
+        CursorTo({step.Cell.x(), step.Cell.y()});
+        Key(Qt::Key_Space);
+        ASSERT_TRUE(Fits(QString::fromStdString(Cell(step.Cell.x(), step.Cell.y()).GetName()), step.Piece));
+    }
+    // The water on the real timer, made fast.
+    Timer1().setInterval(1);
+    Timer1().blockSignals(false);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Form->GameState() == TGameState::NoGame; }, 60000));
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_TRUE(Messages[0].second.startsWith(QStringLiteral("Koniec gry - wygrana.")))
+        << Messages[0].second.toStdString();
+}
+
+// Run by the test entry of the screen of twice the density.
+TEST_F(Keyboard, HighDensityCursorIsSharp)
+{
+    if (Seam->Frame().Scale() != 2)
+        GTEST_SKIP() << "runs with QT_SCALE_FACTOR=2";
+    StartOn({{{5, 5}, "START_RIGHT"}});
+    Key(Qt::Key_Right);
+    ASSERT_TRUE(CursorDrawnAt({6, 5}));
+    // Every 2 x 2 block of the frame's rings is one colour.
+    const QImage& frame = Seam->Frame().Image();
+    const TRect cell = TMainForm::CellRect(6, 5);
+    for (int y = cell.Top * 2; y < cell.Bottom * 2; y += 2)
+        for (int x = cell.Left * 2; x < (cell.Left + 6) * 2; x += 2) {
+            const QRgb p = frame.pixel(x, y);
+            ASSERT_TRUE(frame.pixel(x + 1, y) == p && frame.pixel(x, y + 1) == p && frame.pixel(x + 1, y + 1) == p)
+                << x << "," << y;
+        }
+}

@@ -1,0 +1,127 @@
+// What pauses the game when the player leaves the window: minimizing under
+// X11; under Wayland, where a window never learns that it was minimized,
+// the window no longer being the active one.  Driven by the events Qt
+// delivers on each platform.
+#include "formfixture.h"
+
+#include "help/helpform.h"
+
+#include <QWindow>
+#include <QWindowStateChangeEvent>
+
+namespace {
+
+class WindowSystem : public FormFixture {
+public:
+    // Another program's window takes the activation: a window of the
+    // screen's that is none of our widgets.
+    QWindow Other;
+
+    void LeaveTheWindow()
+    {
+        Other.resize(200, 100);
+        Other.show();
+        Other.requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Other));
+        ASSERT_FALSE(Form->isActiveWindow());
+        ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    }
+
+    void ComeBack()
+    {
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    }
+
+    // What Qt reports under Wayland for its own minimize button: the
+    // minimized state, then a change from no state to no state.
+    void MinimizeAsWaylandReportsIt()
+    {
+        Form->setWindowState(Qt::WindowMinimized);
+        Form->overrideWindowState(Qt::WindowNoState);
+        QWindowStateChangeEvent change(Qt::WindowNoState);
+        QCoreApplication::sendEvent(Form.get(), &change);
+    }
+};
+
+}  // namespace
+
+TEST_F(WindowSystem, UnderX11OnlyMinimizingPauses)
+{
+    Seam->SetWindowSystem(QStringLiteral("xcb"));
+    Key(Qt::Key_F2);
+    LeaveTheWindow();
+    EXPECT_EQ(Form->GameState(), TGameState::Running);
+    ComeBack();
+    EXPECT_EQ(Form->GameState(), TGameState::Running);
+
+    Form->setWindowState(Qt::WindowMinimized);
+    EXPECT_EQ(Form->GameState(), TGameState::Paused);
+    Form->setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(Form->GameState(), TGameState::Running);
+}
+
+TEST_F(WindowSystem, UnderWaylandLeavingTheWindowPausesAndComingBackResumes)
+{
+    Seam->SetWindowSystem(QStringLiteral("wayland"));
+    Key(Qt::Key_F2);
+    LeaveTheWindow();
+    EXPECT_EQ(Form->GameState(), TGameState::Paused);
+    EXPECT_FALSE(Timer1().isActive());
+    ComeBack();
+    EXPECT_EQ(Form->GameState(), TGameState::Running);
+    EXPECT_TRUE(Timer1().isActive());
+
+    // A game the player paused stays paused.
+    Key(Qt::Key_F3);
+    LeaveTheWindow();
+    ComeBack();
+    EXPECT_EQ(Form->GameState(), TGameState::Paused);
+
+    // With no game, nothing changes.
+    Key(Qt::Key_F3);
+    StartOn({{{1, 1}, "START_LEFT"}});
+    TickUntilEnd();
+    LeaveTheWindow();
+    ComeBack();
+    EXPECT_EQ(Form->GameState(), TGameState::NoGame);
+}
+
+TEST_F(WindowSystem, UnderWaylandTheMinimizeButtonNeitherStrandsNorResumesAPause)
+{
+    Seam->SetWindowSystem(QStringLiteral("wayland"));
+    Key(Qt::Key_F2);
+    MinimizeAsWaylandReportsIt();
+    LeaveTheWindow();
+    EXPECT_EQ(Form->GameState(), TGameState::Paused);
+    ComeBack();
+    EXPECT_EQ(Form->GameState(), TGameState::Running);
+
+    // Paused by the player first: minimizing and coming back leave it so.
+    Key(Qt::Key_F3);
+    MinimizeAsWaylandReportsIt();
+    LeaveTheWindow();
+    ComeBack();
+    EXPECT_EQ(Form->GameState(), TGameState::Paused);
+}
+
+TEST_F(WindowSystem, UnderWaylandTheGamesOwnWindowsKeepTheirOwnRules)
+{
+    Seam->SetWindowSystem(QStringLiteral("wayland"));
+    Key(Qt::Key_F2);
+    // A window of the game's own taking the activation pauses nothing.
+    THelpForm rules;
+    rules.show();
+    rules.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&rules));
+    EXPECT_EQ(Form->GameState(), TGameState::Running);
+    rules.close();
+    ComeBack();
+    EXPECT_EQ(Form->GameState(), TGameState::Running);
+
+    // The rules window opened from the menu pauses the game, and coming back
+    // from it leaves the game paused.
+    EXPECT_EQ(OpenAndClose([this] { Key(Qt::Key_F1); }), QStringLiteral("THelpForm"));
+    ComeBack();
+    EXPECT_EQ(Form->GameState(), TGameState::Paused);
+}
