@@ -305,6 +305,8 @@ void PaintRim(QPainter& p)
     p.drawEllipse(QPointF(DiscCentre, DiscCentre), DiscRadius, DiscRadius);
 }
 
+// Inside the rim, a plain vertical gradient from the top colour at the top
+// of the inner circle to the bottom colour at its bottom.
 void PaintFill(QPainter& p, const TDiscStyle& style)
 {
     const double inner = DiscRadius - RimWidth;
@@ -316,38 +318,10 @@ void PaintFill(QPainter& p, const TDiscStyle& style)
     p.drawEllipse(QPointF(DiscCentre, DiscCentre), inner, inner);
 }
 
-// The disc is a shallow dome: its lower edge falls into shade and a soft
-// gloss lies on its upper half.
-void PaintDome(QPainter& p)
-{
-    const QPointF c(DiscCentre, DiscCentre);
-    const double inner = DiscRadius - RimWidth;
-    QRadialGradient shade(c + QPointF(-3, -4), inner + 4);
-    shade.setColorAt(0.72, QColor(0, 0, 0, 0));
-    shade.setColorAt(1.0, QColor(0, 0, 0, 70));
-    p.setPen(Qt::NoPen);
-    p.setBrush(shade);
-    p.drawEllipse(c, inner, inner);
-    QLinearGradient gloss(0, DiscCentre - inner + 1, 0, DiscCentre - 2);
-    gloss.setColorAt(0, QColor(255, 255, 255, 150));
-    gloss.setColorAt(1, QColor(255, 255, 255, 0));
-    p.setBrush(gloss);
-    p.drawEllipse(QRectF(DiscCentre - 11, DiscCentre - inner + 1.2, 22, 14));
-}
-
 void PaintDisc(QPainter& p, const TDiscStyle& style)
 {
     PaintRim(p);
     PaintFill(p, style);
-    PaintDome(p);
-}
-
-// A faint shadow under the sign lifts it off the disc.
-void PaintSignShadow(QPainter& p, const QPainterPath& sign)
-{
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(0, 0, 0, 60), 4.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(sign.translated(0.8, 0.8));
 }
 
 // The outline is a 4-pixel stroke along the sign's edge; the white body,
@@ -368,9 +342,9 @@ void PaintSignBody(QPainter& p, const QPainterPath& sign)
     p.drawPath(sign);
 }
 
+// The sign on a disc: its white body inside a 2-pixel outline.
 void PaintSign(QPainter& p, const QPainterPath& sign, const QColor& outline)
 {
-    PaintSignShadow(p, sign);
     PaintSignOutline(p, sign, outline);
     PaintSignBody(p, sign);
 }
@@ -518,6 +492,8 @@ void PaintPlateRim(QPainter& p)
     p.setClipping(false);
 }
 
+// The face: a plain diagonal gradient, from almost white at its top left
+// corner to light blue at its bottom right one.
 void PaintPlateFace(QPainter& p)
 {
     QLinearGradient steel(7, 7, 43, 43);
@@ -526,20 +502,6 @@ void PaintPlateFace(QPainter& p)
     p.setPen(Qt::NoPen);
     p.setBrush(steel);
     p.drawRect(PlateFace);
-}
-
-// Faint brushing marks across the face.
-void PaintBrushing(QPainter& p)
-{
-    p.setClipRect(PlateFace);
-    for (int y = 7; y < 43; ++y) {
-        const unsigned h = unsigned(y) * 2654435761u;
-        const int a = int(h >> 28) % 3;
-        p.setPen(QPen((h >> 27) & 1 ? QColor(255, 255, 255, 18 + 10 * a) : QColor(20, 60, 100, 8 + 5 * a), 0.5));
-        const double x0 = 7 + double((h >> 8) % 9), x1 = 43 - double((h >> 16) % 9);
-        p.drawLine(QPointF(x0, y + 0.5), QPointF(x1, y + 0.5));
-    }
-    p.setClipping(false);
 }
 
 // A rivet head centred on `c`: a dome lit at the top left, with a little
@@ -598,7 +560,6 @@ QImage DrawObstacleCell()
     const QImage plate = RenderSmooth(QSize(N, N), 8, [](QPainter& p) {
         PaintPlateRim(p);
         PaintPlateFace(p);
-        PaintBrushing(p);
         PaintRivets(p);
     });
     CompositeOver(image, plate);
