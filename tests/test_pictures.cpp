@@ -1,5 +1,6 @@
 // The pictures as the game loads them from its resources: storage format,
-// the see-through colours, pipe geometry, the water versions and the icons.
+// the see-through colours, pipe geometry, the water versions, the fills of
+// the discs and of the obstacle's face, and the icons.
 #include "platform/resources.h"
 
 #include <QImage>
@@ -9,10 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -321,6 +328,131 @@ TEST(EndpointSign, StaysInsideItsSquareOnTheDisc)
         }
         EXPECT_GT(white, 40) << name.toStdString();
     }
+}
+
+// ---- Fills ----------------------------------------------------------------
+
+// The colour a linear gradient from `from` (t = 0) to `to` (t = 1) has at t.
+QRgb Mix(QRgb from, QRgb to, double t)
+{
+    const auto channel = [t](int a, int b) { return int(std::lround(a + (b - a) * t)); };
+    return Rgb(channel(qRed(from), qRed(to)), channel(qGreen(from), qGreen(to)), channel(qBlue(from), qBlue(to)));
+}
+
+int ChannelDistance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+std::string Describe(QRgb c)
+{
+    return "(" + std::to_string(qRed(c)) + "," + std::to_string(qGreen(c)) + "," + std::to_string(qBlue(c)) + ")";
+}
+
+// Compares each point of `name` with the colour `expected` gives it, allowing
+// `tolerance` per channel for rounding; returns the points that differ more
+// (the first few of them spelt out), empty when all agree.
+std::string Mismatches(const QString& name, const std::vector<QPoint>& points,
+                       const std::function<QRgb(QPoint)>& expected, int tolerance)
+{
+    std::string report;
+    int count = 0;
+    for (const QPoint& pt : points) {
+        const QRgb have = At(name, pt.x(), pt.y()), want = expected(pt);
+        if (ChannelDistance(have, want) <= tolerance)
+            continue;
+        if (++count <= 5)
+            report += " (" + std::to_string(pt.x()) + "," + std::to_string(pt.y()) + ") is " + Describe(have) +
+                      ", wants " + Describe(want) + ";";
+    }
+    return count ? std::to_string(count) + " of " + std::to_string(points.size()) + " points differ:" + report : "";
+}
+
+constexpr int FillTolerance = 3;
+
+struct TDiscCase {
+    QString Name;
+    QRgb Top, Bottom;
+};
+
+void PrintTo(const TDiscCase& c, std::ostream* os) { *os << c.Name.toStdString(); }
+
+class DiscFill : public testing::TestWithParam<TDiscCase> {};
+
+// The disc covers x and y 6 to 43; inside its 3-pixel rim (an inner radius
+// of 16 round the point (25, 25)) the fill runs from the top edge of row 9
+// to the bottom edge of row 40.  The sign and its outline stay within the
+// square 15 to 35 (pixel edges), so the points sampled are the pixels lying
+// wholly inside the rim and wholly outside that square: along the centre
+// line (columns 24 and 25) above and below the sign, down columns 12 and 37
+// beside it, and the ring of pixels just past the outline all round it.
+TEST_P(DiscFill, IsThePlainVerticalGradientInsideTheRim)
+{
+    const TDiscCase& c = GetParam();
+    constexpr double Centre = 25, Inner = 16, FillTop = 9, FillHeight = 32;
+    const auto insideRim = [&](int x, int y) {
+        for (int cx : {x, x + 1})
+            for (int cy : {y, y + 1})
+                if (std::hypot(cx - Centre, cy - Centre) > Inner)
+                    return false;
+        return true;
+    };
+    const auto besideSign = [](int x, int y) { return x + 1 <= 15 || x >= 35 || y + 1 <= 15 || y >= 35; };
+    const auto onLine = [](int x) { return x == 12 || x == 24 || x == 25 || x == 37; };
+    const auto onRing = [](int x, int y) {
+        return ((x == 14 || x == 35) && y >= 14 && y <= 35) || ((y == 14 || y == 35) && x >= 14 && x <= 35);
+    };
+    std::vector<QPoint> points;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 50; ++x)
+            if (insideRim(x, y) && besideSign(x, y) && (onLine(x) || onRing(x, y)))
+                points.emplace_back(x, y);
+    ASSERT_EQ(points.size(), 136u);
+    const auto gradient = [&](QPoint pt) { return Mix(c.Top, c.Bottom, (pt.y() + 0.5 - FillTop) / FillHeight); };
+    EXPECT_EQ(Mismatches(c.Name, points, gradient, FillTolerance), "");
+}
+
+std::vector<TDiscCase> DiscCases()
+{
+    std::vector<TDiscCase> cases;
+    for (const QString& n : EndpointNames) {
+        const bool source = n.startsWith("START");
+        const QRgb top = source ? Rgb(0, 251, 254) : Rgb(241, 218, 0);
+        const QRgb bottom = source ? Rgb(0, 164, 232) : Rgb(212, 117, 0);
+        cases.push_back({n, top, bottom});
+        cases.push_back({"WATER_" + n, top, bottom});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(All, DiscFill, testing::ValuesIn(DiscCases()),
+                         [](const auto& info) { return info.param.Name.toStdString(); });
+
+// The face covers x and y 7 to 42; its gradient runs along the diagonal from
+// the top left corner (7, 7) to the bottom right one (43, 43), pixel edges.
+// The rivet heads are centred on the pixel corners 13, 25 and 37 each way;
+// a head with its little shadow keeps within pixels c - 3 to c + 4 of its
+// centre c both ways, so the points sampled are the face pixels outside the
+// squares c - 4 to c + 5 round the rivets, a pixel of margin: the strips
+// along the face's edges and between the rows and columns of rivets.
+TEST(ObstacleFace, IsThePlainDiagonalGradientBetweenTheRivets)
+{
+    const auto nearRivet = [](int v) {
+        for (int c : {13, 25, 37})
+            if (v >= c - 4 && v <= c + 5)
+                return true;
+        return false;
+    };
+    std::vector<QPoint> points;
+    for (int y = 7; y <= 42; ++y)
+        for (int x = 7; x <= 42; ++x)
+            if (!nearRivet(x) || !nearRivet(y))
+                points.emplace_back(x, y);
+    ASSERT_EQ(points.size(), 36u * 36 - 30 * 30);
+    const auto gradient = [](QPoint pt) {
+        return Mix(Rgb(245, 250, 253), Rgb(160, 209, 243), (pt.x() + 0.5 - 7 + pt.y() + 0.5 - 7) / 72.0);
+    };
+    EXPECT_EQ(Mismatches("ELEMENT_BLOCK", points, gradient, FillTolerance), "");
 }
 
 // ---- Mascot ---------------------------------------------------------------

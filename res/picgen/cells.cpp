@@ -53,45 +53,71 @@ struct TPlan {
     bool IsBody(int x, int y) const { return KindAt(x, y) != Ground; }
 };
 
+// The sides a pipe is open on.
+struct TOpenings {
+    bool Left, Top, Right, Bottom;
+
+    explicit TOpenings(unsigned sides)
+        : Left(sides & Side::Left), Top(sides & Side::Top), Right(sides & Side::Right), Bottom(sides & Side::Bottom)
+    {
+    }
+    bool Cross() const { return Left && Top && Right && Bottom; }
+    // Whether (x, y) lies in the band lo..hi of a horizontal run, or of a
+    // vertical one; a run reaches from its edge to the far side of the band.
+    bool InHorizontal(int x, int y, int lo, int hi) const
+    {
+        return Within(y, lo, hi) && ((Left && x <= hi) || (Right && x >= lo));
+    }
+    bool InVertical(int x, int y, int lo, int hi) const
+    {
+        return Within(x, lo, hi) && ((Top && y <= hi) || (Bottom && y >= lo));
+    }
+};
+
+// The shade level of a channel pixel that lies in the horizontal run
+// (`inH`), the vertical one (`inV`) or both.
+int ChannelLevel(const TOpenings& open, int x, int y, bool inH, bool inV)
+{
+    if (inH && !inV)
+        return LevelAt(y);
+    if (inV && !inH)
+        return LevelAt(x);
+    if (open.Cross())
+        return std::max(LevelAt(x), LevelAt(y));
+    // A bend: the mitre runs from the inner corner (a = b = 0) to the outer
+    // one; each half belongs to its own run.
+    const int a = open.Left ? x - ChannelLo : ChannelHi - x;
+    const int b = open.Top ? y - ChannelLo : ChannelHi - y;
+    return a <= b ? LevelAt(y) : LevelAt(x);
+}
+
+// The ground column just left of a vertical run's wall catches the light.
+void MarkLitStrip(TPlan& plan, const TOpenings& open)
+{
+    for (int y = 0; y < N; ++y) {
+        const bool vertical = (open.Top && y <= WallHi) || (open.Bottom && y >= WallLo);
+        if (vertical && !plan.IsBody(WallLo - 1, y))
+            plan.Lit[std::size_t(y * N + WallLo - 1)] = true;
+    }
+}
+
 TPlan PipePlan(unsigned sides)
 {
-    const bool left = sides & Side::Left, top = sides & Side::Top;
-    const bool right = sides & Side::Right, bottom = sides & Side::Bottom;
-    const bool cross = left && top && right && bottom;
+    const TOpenings open(sides);
     TPlan plan;
     for (int y = 0; y < N; ++y) {
         for (int x = 0; x < N; ++x) {
-            const bool inH = Within(y, ChannelLo, ChannelHi) && ((left && x <= ChannelHi) || (right && x >= ChannelLo));
-            const bool inV = Within(x, ChannelLo, ChannelHi) && ((top && y <= ChannelHi) || (bottom && y >= ChannelLo));
-            const bool inBand = (Within(y, WallLo, WallHi) && ((left && x <= WallHi) || (right && x >= WallLo))) ||
-                                (Within(x, WallLo, WallHi) && ((top && y <= WallHi) || (bottom && y >= WallLo)));
+            const bool inH = open.InHorizontal(x, y, ChannelLo, ChannelHi);
+            const bool inV = open.InVertical(x, y, ChannelLo, ChannelHi);
             if (inH || inV) {
-                int level;
-                if (inH && !inV) {
-                    level = LevelAt(y);
-                } else if (inV && !inH) {
-                    level = LevelAt(x);
-                } else if (cross) {
-                    level = std::max(LevelAt(x), LevelAt(y));
-                } else {
-                    // A bend: the mitre runs from the inner corner (a = b = 0)
-                    // to the outer one; each half belongs to its own run.
-                    const int a = left ? x - ChannelLo : ChannelHi - x;
-                    const int b = top ? y - ChannelLo : ChannelHi - y;
-                    level = a <= b ? LevelAt(y) : LevelAt(x);
-                }
                 plan.KindAt(x, y) = TPlan::Channel;
-                plan.LevelAt(x, y) = static_cast<signed char>(level);
-            } else if (inBand) {
+                plan.LevelAt(x, y) = static_cast<signed char>(ChannelLevel(open, x, y, inH, inV));
+            } else if (open.InHorizontal(x, y, WallLo, WallHi) || open.InVertical(x, y, WallLo, WallHi)) {
                 plan.KindAt(x, y) = TPlan::Wall;
             }
         }
     }
-    for (int y = 0; y < N; ++y) {
-        const bool vertical = (top && y <= WallHi) || (bottom && y >= WallLo);
-        if (vertical && !plan.IsBody(WallLo - 1, y))
-            plan.Lit[std::size_t(y * N + WallLo - 1)] = true;
-    }
+    MarkLitStrip(plan, open);
     return plan;
 }
 
@@ -125,32 +151,34 @@ TPlan StubPlan(unsigned side)
     return plan;
 }
 
-// How deep in shadow each pixel lies (an index into ShadowRamp, or
-// NoShadow) when the light falls from the top left onto the casters: right
-// below a caster the ramp starts at 0, right beside it at 1, and round its
-// corners the depth grows with the distance.
+// How deep in the shadow of the casters the ground pixel (x, y) lies, when
+// the light falls from the top left: right below a caster the ramp starts
+// at 0, right beside it at 1, and round its corners the depth grows with
+// the distance.  NoShadow where no caster is near enough.
+int DepthAt(const std::array<bool, N * N>& caster, int x, int y)
+{
+    int best = NoShadow;
+    for (int dy = 0; dy <= int(ShadowRamp.size()) + 1 && dy <= y; ++dy) {
+        for (int dx = 0; dx <= int(ShadowRamp.size()) && dx <= x; ++dx) {
+            if (!caster[std::size_t((y - dy) * N + x - dx)])
+                continue;
+            const int down = std::max(0, dy - 1);
+            const int d = int(std::floor(std::sqrt(double(dx * dx + down * down))));
+            best = std::min(best, d);
+        }
+    }
+    return best < int(ShadowRamp.size()) ? best : NoShadow;
+}
+
+// How deep in shadow each pixel lies: an index into ShadowRamp, or NoShadow.
 std::array<int, N * N> ShadowDepth(const std::array<bool, N * N>& caster)
 {
     std::array<int, N * N> depth;
     depth.fill(NoShadow);
-    for (int y = 0; y < N; ++y) {
-        for (int x = 0; x < N; ++x) {
-            if (caster[std::size_t(y * N + x)])
-                continue;
-            int best = NoShadow;
-            for (int dy = 0; dy <= int(ShadowRamp.size()) + 1 && dy <= y; ++dy) {
-                for (int dx = 0; dx <= int(ShadowRamp.size()) && dx <= x; ++dx) {
-                    if (!caster[std::size_t((y - dy) * N + x - dx)])
-                        continue;
-                    const int down = std::max(0, dy - 1);
-                    const int d = int(std::floor(std::sqrt(double(dx * dx + down * down))));
-                    best = std::min(best, d);
-                }
-            }
-            if (best < int(ShadowRamp.size()))
-                depth[std::size_t(y * N + x)] = best;
-        }
-    }
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x)
+            if (!caster[std::size_t(y * N + x)])
+                depth[std::size_t(y * N + x)] = DepthAt(caster, x, y);
     return depth;
 }
 
@@ -269,46 +297,56 @@ void TurnTowards(QPainter& p, unsigned side)
     p.translate(-DiscCentre, -DiscCentre);
 }
 
-void PaintDisc(QPainter& p, const TDiscStyle& style)
+// The black disc whose inner part the fill covers, leaving the rim.
+void PaintRim(QPainter& p)
 {
-    const QPointF c(DiscCentre, DiscCentre);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0));
-    p.drawEllipse(c, DiscRadius, DiscRadius);
+    p.drawEllipse(QPointF(DiscCentre, DiscCentre), DiscRadius, DiscRadius);
+}
+
+// Inside the rim, a plain vertical gradient from the top colour at the top
+// of the inner circle to the bottom colour at its bottom.
+void PaintFill(QPainter& p, const TDiscStyle& style)
+{
     const double inner = DiscRadius - RimWidth;
     QLinearGradient fill(0, DiscCentre - inner, 0, DiscCentre + inner);
     fill.setColorAt(0, style.Top);
     fill.setColorAt(1, style.Bottom);
+    p.setPen(Qt::NoPen);
     p.setBrush(fill);
-    p.drawEllipse(c, inner, inner);
-
-    // The disc is a shallow dome: its lower edge falls into shade and a
-    // soft gloss lies on its upper half.
-    QRadialGradient shade(c + QPointF(-3, -4), inner + 4);
-    shade.setColorAt(0.72, QColor(0, 0, 0, 0));
-    shade.setColorAt(1.0, QColor(0, 0, 0, 70));
-    p.setBrush(shade);
-    p.drawEllipse(c, inner, inner);
-    QLinearGradient gloss(0, DiscCentre - inner + 1, 0, DiscCentre - 2);
-    gloss.setColorAt(0, QColor(255, 255, 255, 150));
-    gloss.setColorAt(1, QColor(255, 255, 255, 0));
-    p.setBrush(gloss);
-    p.drawEllipse(QRectF(DiscCentre - 11, DiscCentre - inner + 1.2, 22, 14));
+    p.drawEllipse(QPointF(DiscCentre, DiscCentre), inner, inner);
 }
 
-void PaintSign(QPainter& p, const QPainterPath& sign, const QColor& outline)
+void PaintDisc(QPainter& p, const TDiscStyle& style)
 {
-    // a faint shadow under the sign lifts it off the disc
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(0, 0, 0, 60), 4.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(sign.translated(0.8, 0.8));
+    PaintRim(p);
+    PaintFill(p, style);
+}
+
+// The outline is a 4-pixel stroke along the sign's edge; the white body,
+// painted over it, leaves its outer half showing.
+void PaintSignOutline(QPainter& p, const QPainterPath& sign, const QColor& outline)
+{
     QPen pen(outline, 4.0);
     pen.setJoinStyle(Qt::RoundJoin);
     p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
     p.drawPath(sign);
+}
+
+void PaintSignBody(QPainter& p, const QPainterPath& sign)
+{
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255));
     p.drawPath(sign);
+}
+
+// The sign on a disc: its white body inside a 2-pixel outline.
+void PaintSign(QPainter& p, const QPainterPath& sign, const QColor& outline)
+{
+    PaintSignOutline(p, sign, outline);
+    PaintSignBody(p, sign);
 }
 
 // An arrow pointing right inside x and y 17..32.
@@ -326,64 +364,169 @@ QPainterPath ArrowSign()
     return path;
 }
 
+// A straight stroke from a to b, `halfWidth` to either side, as an area.
+QPainterPath Stroke(QPointF a, QPointF b, double halfWidth)
+{
+    const QPointF d = b - a;
+    const double len = std::hypot(d.x(), d.y());
+    const QPointF n(-d.y() / len * halfWidth, d.x() / len * halfWidth);
+    QPainterPath s;
+    s.moveTo(a + n);
+    s.lineTo(b + n);
+    s.lineTo(b - n);
+    s.lineTo(a - n);
+    s.closeSubpath();
+    return s;
+}
+
 // Two crossed strokes inside x and y 18..31 (the outline reaches 16..33).
 QPainterPath CrossSign()
 {
     const double lo = 18.6, hi = 31.4, w = 1.5;
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
-    const auto stroke = [&](QPointF a, QPointF b) {
-        const QPointF d = b - a;
-        const double len = std::hypot(d.x(), d.y());
-        const QPointF n(-d.y() / len * w, d.x() / len * w);
-        QPainterPath s;
-        s.moveTo(a + n);
-        s.lineTo(b + n);
-        s.lineTo(b - n);
-        s.lineTo(a - n);
-        s.closeSubpath();
-        return s;
-    };
-    path = stroke({lo, lo}, {hi, hi}).united(stroke({hi, lo}, {lo, hi}));
+    path = Stroke({lo, lo}, {hi, hi}, w).united(Stroke({hi, lo}, {lo, hi}, w));
     return path;
+}
+
+const TDiscStyle SourceStyle{QColor(0, 251, 254), QColor(0, 164, 232), QColor(22, 104, 177)};
+const TDiscStyle DrainStyle{QColor(241, 218, 0), QColor(212, 117, 0), QColor(141, 63, 0)};
+
+// The stub's walls reach in under the rim, so that they join it.
+void PaintStubJoins(QPainter& p, unsigned side)
+{
+    p.save();
+    TurnTowards(p, side);
+    p.fillRect(QRectF(N - 12, WallLo, 12, 3), Qt::black);
+    p.fillRect(QRectF(N - 12, WallHi - 2, 12, 3), Qt::black);
+    p.restore();
+}
+
+// The anti-aliased layer of a source or drain: the disc with its sign,
+// turned towards the opening.
+QImage DiscLayer(unsigned side, bool source)
+{
+    const TDiscStyle& style = source ? SourceStyle : DrainStyle;
+    return RenderSmooth(QSize(N, N), 8, [&](QPainter& p) {
+        PaintStubJoins(p, side);
+        PaintDisc(p, style);
+        TurnTowards(p, side);
+        PaintSign(p, source ? ArrowSign() : CrossSign(), style.Outline);
+    });
+}
+
+// Both the disc and the stub cast a shadow onto the ground.
+std::array<bool, N * N> EndpointCasters(const std::array<bool, N * N>& stubMask)
+{
+    std::array<bool, N * N> caster = DiscMask();
+    for (std::size_t i = 0; i < caster.size(); ++i)
+        caster[i] = caster[i] || stubMask[i];
+    return caster;
+}
+
+// The disc's shadow alone, which darkens a stub on the lower or right side.
+std::array<int, N * N> DiscShadowOverStub(const std::array<bool, N * N>& stubMask)
+{
+    std::array<bool, N * N> discOnly = DiscMask();
+    for (std::size_t i = 0; i < discOnly.size(); ++i)
+        discOnly[i] = discOnly[i] && !stubMask[i];
+    return ShadowDepth(discOnly);
 }
 
 QImage DrawEndpoint(unsigned side, bool water, bool source)
 {
     const TPlan stub = StubPlan(side);
-    QImage image = GroundImage(Ground);
-
-    std::array<bool, N * N> caster = DiscMask();
     const auto stubMask = BodyMask(stub);
-    for (std::size_t i = 0; i < caster.size(); ++i)
-        caster[i] = caster[i] || stubMask[i];
-    PaintShadow(image, caster, stub.Lit);
-
-    const TDiscStyle style = source ? TDiscStyle{QColor(0, 251, 254), QColor(0, 164, 232), QColor(22, 104, 177)}
-                                    : TDiscStyle{QColor(241, 218, 0), QColor(212, 117, 0), QColor(141, 63, 0)};
-    const QImage disc = RenderSmooth(QSize(N, N), 8, [&](QPainter& p) {
-        // The stub's walls reach in under the rim, so that they join it.
-        p.save();
-        TurnTowards(p, side);
-        p.fillRect(QRectF(N - 12, WallLo, 12, 3), Qt::black);
-        p.fillRect(QRectF(N - 12, WallHi - 2, 12, 3), Qt::black);
-        p.restore();
-        PaintDisc(p, style);
-        TurnTowards(p, side);
-        PaintSign(p, source ? ArrowSign() : CrossSign(), style.Outline);
-    });
-    CompositeOver(image, disc);
-
-    // A stub on the lower or right side lies in the disc's shadow.
+    QImage image = GroundImage(Ground);
+    PaintShadow(image, EndpointCasters(stubMask), stub.Lit);
+    CompositeOver(image, DiscLayer(side, source));
     const bool shaded = side == Side::Right || side == Side::Bottom;
-    std::array<bool, N * N> discOnly = DiscMask();
-    for (std::size_t i = 0; i < discOnly.size(); ++i)
-        discOnly[i] = discOnly[i] && !stubMask[i];
-    const auto discShadow = ShadowDepth(discOnly);
+    const auto discShadow = DiscShadowOverStub(stubMask);
     PaintBody(image, stub, water, shaded ? &discShadow : nullptr);
     PaintFrame(image, &stub);
     AvoidColour(image, RedKey, qRgb(254, 0, 0));
     return image;
+}
+
+// ---- The obstacle -------------------------------------------------------
+
+const QRectF PlateOuter(4, 4, 42, 42);
+const QRectF PlateFace(7, 7, 36, 36);
+
+// The rim's colour, from light at t = 0 to dark at t = 1.
+QColor RimColour(double t)
+{
+    const QColor light(150, 202, 238), dark(6, 88, 124);
+    return QColor::fromRgbF(float(light.redF() + (dark.redF() - light.redF()) * t),
+                            float(light.greenF() + (dark.greenF() - light.greenF()) * t),
+                            float(light.blueF() + (dark.blueF() - light.blueF()) * t));
+}
+
+// One bevelled side of the rim, its colour running from t0 at `from` to t1
+// at `to`.
+void PaintBevel(QPainter& p, const QPolygonF& side, QPointF from, QPointF to, double t0, double t1)
+{
+    QLinearGradient g(from, to);
+    g.setColorAt(0, RimColour(t0));
+    g.setColorAt(1, RimColour(t1));
+    p.setBrush(g);
+    p.drawPolygon(side);
+}
+
+// The rim is bevelled: the upper and left faces catch the light, the lower
+// and right ones turn away from it.
+void PaintPlateRim(QPainter& p)
+{
+    p.setPen(Qt::NoPen);
+    QPainterPath rounded;
+    rounded.addRoundedRect(PlateOuter, 2, 2);
+    p.setClipPath(rounded);
+    PaintBevel(p, QPolygonF({QPointF(4, 4), QPointF(46, 4), QPointF(43, 7), QPointF(7, 7)}), {4, 0}, {46, 0}, 0.0,
+               0.35);
+    PaintBevel(p, QPolygonF({QPointF(4, 4), QPointF(7, 7), QPointF(7, 43), QPointF(4, 46)}), {0, 4}, {0, 46}, 0.0,
+               0.35);
+    PaintBevel(p, QPolygonF({QPointF(46, 4), QPointF(46, 46), QPointF(43, 43), QPointF(43, 7)}), {0, 4}, {0, 46},
+               0.6, 1.0);
+    PaintBevel(p, QPolygonF({QPointF(4, 46), QPointF(7, 43), QPointF(43, 43), QPointF(46, 46)}), {4, 0}, {46, 0},
+               0.6, 1.0);
+    p.setClipping(false);
+}
+
+// The face: a plain diagonal gradient, from almost white at its top left
+// corner to light blue at its bottom right one.
+void PaintPlateFace(QPainter& p)
+{
+    QLinearGradient steel(7, 7, 43, 43);
+    steel.setColorAt(0, QColor(245, 250, 253));
+    steel.setColorAt(1, QColor(160, 209, 243));
+    p.setPen(Qt::NoPen);
+    p.setBrush(steel);
+    p.drawRect(PlateFace);
+}
+
+// A rivet head centred on `c`: a dome lit at the top left, with a little
+// shadow.
+void PaintRivet(QPainter& p, QPointF c)
+{
+    p.setPen(Qt::NoPen);
+    QRadialGradient cast(c + QPointF(0.9, 0.9), 3.6);
+    cast.setColorAt(0.7, QColor(10, 50, 90, 110));
+    cast.setColorAt(1.0, QColor(10, 50, 90, 0));
+    p.setBrush(cast);
+    p.drawEllipse(c + QPointF(0.9, 0.9), 3.6, 3.6);
+    QRadialGradient head(c, 3.0, c - QPointF(1.3, 1.3));
+    head.setColorAt(0.0, QColor(252, 254, 255));
+    head.setColorAt(0.45, QColor(176, 208, 232));
+    head.setColorAt(1.0, QColor(44, 100, 142));
+    p.setBrush(head);
+    p.drawEllipse(c, 3, 3);
+}
+
+void PaintRivets(QPainter& p)
+{
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            PaintRivet(p, QPointF(13 + 12 * col, 13 + 12 * row));
 }
 
 }  // namespace
@@ -415,69 +558,9 @@ QImage DrawObstacleCell()
 {
     QImage image = GroundImage(Ground);
     const QImage plate = RenderSmooth(QSize(N, N), 8, [](QPainter& p) {
-        p.setPen(Qt::NoPen);
-        const QRectF outer(4, 4, 42, 42), face(7, 7, 36, 36);
-        const QColor light(150, 202, 238), dark(6, 88, 124);
-        const auto mix = [&](double t) {
-            return QColor::fromRgbF(float(light.redF() + (dark.redF() - light.redF()) * t),
-                                    float(light.greenF() + (dark.greenF() - light.greenF()) * t),
-                                    float(light.blueF() + (dark.blueF() - light.blueF()) * t));
-        };
-
-        // The rim is bevelled: the upper and left faces catch the light,
-        // the lower and right ones turn away from it.
-        QPainterPath rounded;
-        rounded.addRoundedRect(outer, 2, 2);
-        p.setClipPath(rounded);
-        const auto bevel = [&](QPolygonF side, QPointF from, QPointF to, double t0, double t1) {
-            QLinearGradient g(from, to);
-            g.setColorAt(0, mix(t0));
-            g.setColorAt(1, mix(t1));
-            p.setBrush(g);
-            p.drawPolygon(side);
-        };
-        bevel(QPolygonF({QPointF(4, 4), QPointF(46, 4), QPointF(43, 7), QPointF(7, 7)}), {4, 0}, {46, 0}, 0.0, 0.35);
-        bevel(QPolygonF({QPointF(4, 4), QPointF(7, 7), QPointF(7, 43), QPointF(4, 46)}), {0, 4}, {0, 46}, 0.0, 0.35);
-        bevel(QPolygonF({QPointF(46, 4), QPointF(46, 46), QPointF(43, 43), QPointF(43, 7)}), {0, 4}, {0, 46}, 0.6,
-              1.0);
-        bevel(QPolygonF({QPointF(4, 46), QPointF(7, 43), QPointF(43, 43), QPointF(46, 46)}), {4, 0}, {46, 0}, 0.6,
-              1.0);
-        p.setClipping(false);
-
-        QLinearGradient steel(7, 7, 43, 43);
-        steel.setColorAt(0, QColor(245, 250, 253));
-        steel.setColorAt(1, QColor(160, 209, 243));
-        p.setBrush(steel);
-        p.drawRect(face);
-        // faint brushing marks across the face
-        p.setClipRect(face);
-        for (int y = 7; y < 43; ++y) {
-            const unsigned h = unsigned(y) * 2654435761u;
-            const int a = int(h >> 28) % 3;
-            p.setPen(QPen((h >> 27) & 1 ? QColor(255, 255, 255, 18 + 10 * a) : QColor(20, 60, 100, 8 + 5 * a), 0.5));
-            const double x0 = 7 + double((h >> 8) % 9), x1 = 43 - double((h >> 16) % 9);
-            p.drawLine(QPointF(x0, y + 0.5), QPointF(x1, y + 0.5));
-        }
-        p.setClipping(false);
-        p.setPen(Qt::NoPen);
-
-        // rivet heads: domes lit at the top left, each with a little shadow
-        for (int row = 0; row < 3; ++row) {
-            for (int col = 0; col < 3; ++col) {
-                const QPointF c(13 + 12 * col, 13 + 12 * row);
-                QRadialGradient cast(c + QPointF(0.9, 0.9), 3.6);
-                cast.setColorAt(0.7, QColor(10, 50, 90, 110));
-                cast.setColorAt(1.0, QColor(10, 50, 90, 0));
-                p.setBrush(cast);
-                p.drawEllipse(c + QPointF(0.9, 0.9), 3.6, 3.6);
-                QRadialGradient head(c, 3.0, c - QPointF(1.3, 1.3));
-                head.setColorAt(0.0, QColor(252, 254, 255));
-                head.setColorAt(0.45, QColor(176, 208, 232));
-                head.setColorAt(1.0, QColor(44, 100, 142));
-                p.setBrush(head);
-                p.drawEllipse(c, 3, 3);
-            }
-        }
+        PaintPlateRim(p);
+        PaintPlateFace(p);
+        PaintRivets(p);
     });
     CompositeOver(image, plate);
     PaintFrame(image, nullptr);

@@ -4,18 +4,12 @@
 
 #include <algorithm>
 
-QImage RenderSmooth(QSize size, int factor, const std::function<void(QPainter&)>& paint)
-{
-    QImage big(size * factor, QImage::Format_ARGB32_Premultiplied);
-    big.fill(Qt::transparent);
-    {
-        QPainter p(&big);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.scale(factor, factor);
-        paint(p);
-    }
+namespace {
 
+// Each pixel of the result is the average of its factor x factor box in
+// `big`, channel by channel, rounded to nearest.
+QImage BoxAverage(const QImage& big, QSize size, int factor)
+{
     QImage out(size, QImage::Format_ARGB32_Premultiplied);
     const int area = factor * factor;
     for (int y = 0; y < size.height(); ++y) {
@@ -36,6 +30,22 @@ QImage RenderSmooth(QSize size, int factor, const std::function<void(QPainter&)>
         }
     }
     return out;
+}
+
+}  // namespace
+
+QImage RenderSmooth(QSize size, int factor, const std::function<void(QPainter&)>& paint)
+{
+    QImage big(size * factor, QImage::Format_ARGB32_Premultiplied);
+    big.fill(Qt::transparent);
+    {
+        QPainter p(&big);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.scale(factor, factor);
+        paint(p);
+    }
+    return BoxAverage(big, size, factor);
 }
 
 void CompositeOver(QImage& base, const QImage& over, QPoint at)

@@ -97,7 +97,7 @@ void PaintGroundShadow(QPainter& p)
     p.restore();
 }
 
-void PaintLegs(QPainter& p, const TStyle& s)
+QPainterPath TrousersPath()
 {
     QPainterPath trousers;
     trousers.moveTo(30, 94);
@@ -109,32 +109,37 @@ void PaintLegs(QPainter& p, const TStyle& s)
     trousers.lineTo(28, 150);
     trousers.cubicTo(27.5, 134, 28, 114, 30, 94);
     trousers.closeSubpath();
-    Fill(p, trousers, Lit(trousers.boundingRect(), DenimLight, DenimDark), s);
-    if (s.Detail == TStyle::Full) {
-        // turned-up cuffs and a patch on one knee
-        QPainterPath cuffs;
-        cuffs.addRect(QRectF(28.1, 144, 17.4, 6));
-        cuffs.addRect(QRectF(49.5, 144, 17.4, 6));
-        Fill(p, cuffs, Lit(QRectF(28, 144, 40, 6), DenimLight.lighter(110), DenimDark), s);
-        QPainterPath patch;
-        patch.addRoundedRect(QRectF(33, 128, 8, 7), 1.2, 1.2);
-        TStyle thin = s;
-        thin.Ink *= 0.6;
-        Fill(p, patch, QColor(96, 150, 228), thin);
-        p.setPen(QPen(QColor(255, 255, 255, 170), 0.45, Qt::DashLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(34, 129, 6, 5), 0.8, 0.8);
-    }
+    return trousers;
 }
 
-void PaintBoot(QPainter& p, const TStyle& s, bool mirrored)
+// Turned-up cuffs and a patch on one knee.
+void PaintCuffsAndPatch(QPainter& p, const TStyle& s)
 {
-    p.save();
-    if (mirrored) {
-        p.translate(95, 0);
-        p.scale(-1, 1);
-    }
-    // a sturdy work boot with its toe turned outwards
+    QPainterPath cuffs;
+    cuffs.addRect(QRectF(28.1, 144, 17.4, 6));
+    cuffs.addRect(QRectF(49.5, 144, 17.4, 6));
+    Fill(p, cuffs, Lit(QRectF(28, 144, 40, 6), DenimLight.lighter(110), DenimDark), s);
+    QPainterPath patch;
+    patch.addRoundedRect(QRectF(33, 128, 8, 7), 1.2, 1.2);
+    TStyle thin = s;
+    thin.Ink *= 0.6;
+    Fill(p, patch, QColor(96, 150, 228), thin);
+    p.setPen(QPen(QColor(255, 255, 255, 170), 0.45, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(34, 129, 6, 5), 0.8, 0.8);
+}
+
+void PaintLegs(QPainter& p, const TStyle& s)
+{
+    const QPainterPath trousers = TrousersPath();
+    Fill(p, trousers, Lit(trousers.boundingRect(), DenimLight, DenimDark), s);
+    if (s.Detail == TStyle::Full)
+        PaintCuffsAndPatch(p, s);
+}
+
+// A sturdy work boot with its toe turned outwards.
+QPainterPath BootPath()
+{
     QPainterPath boot;
     boot.moveTo(29, 147);
     boot.lineTo(46.5, 147);
@@ -143,30 +148,50 @@ void PaintBoot(QPainter& p, const TStyle& s, bool mirrored)
     boot.cubicTo(15.5, 167, 16, 159, 22, 157.5);
     boot.cubicTo(25.5, 156.5, 28.5, 155, 29, 147);
     boot.closeSubpath();
-    QLinearGradient g(18, 147, 47, 168);
-    g.setColorAt(0, YellowLight);
-    g.setColorAt(1, YellowDark);
-    Fill(p, boot, g, s);
+    return boot;
+}
+
+QPainterPath SolePath()
+{
     QPainterPath sole;
     sole.moveTo(17.5, 166.5);
     sole.cubicTo(27, 169.5, 40, 169.5, 47.5, 167);
     sole.lineTo(47.5, 170.5);
     sole.cubicTo(40, 172.2, 26, 172.2, 18.5, 170);
     sole.closeSubpath();
-    Fill(p, sole, QColor(96, 60, 38), s);
-    if (s.Detail == TStyle::Full) {
-        // toe cap shine, a welt and laces
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 252, 220, 200));
-        p.drawEllipse(QPointF(23.5, 160.8), 2.6, 1.4);
-        p.setPen(InkPen(s, 0.6));
-        p.drawLine(QPointF(29.5, 157.5), QPointF(46.5, 157.5));
-        p.setPen(QPen(QColor(120, 70, 20), 0.7, Qt::SolidLine, Qt::RoundCap));
-        for (int i = 0; i < 3; ++i) {
-            const double y = 149.5 + 2.4 * i;
-            p.drawLine(QPointF(34.5, y), QPointF(40.5, y + 0.6));
-        }
+    return sole;
+}
+
+// Toe cap shine, a welt and laces.
+void PaintBootDetail(QPainter& p, const TStyle& s)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 252, 220, 200));
+    p.drawEllipse(QPointF(23.5, 160.8), 2.6, 1.4);
+    p.setPen(InkPen(s, 0.6));
+    p.drawLine(QPointF(29.5, 157.5), QPointF(46.5, 157.5));
+    p.setPen(QPen(QColor(120, 70, 20), 0.7, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 3; ++i) {
+        const double y = 149.5 + 2.4 * i;
+        p.drawLine(QPointF(34.5, y), QPointF(40.5, y + 0.6));
     }
+}
+
+// The left boot; `mirrored`, the right one.
+void PaintBoot(QPainter& p, const TStyle& s, bool mirrored)
+{
+    p.save();
+    if (mirrored) {
+        p.translate(95, 0);
+        p.scale(-1, 1);
+    }
+    QLinearGradient g(18, 147, 47, 168);
+    g.setColorAt(0, YellowLight);
+    g.setColorAt(1, YellowDark);
+    Fill(p, BootPath(), g, s);
+    Fill(p, SolePath(), QColor(96, 60, 38), s);
+    if (s.Detail == TStyle::Full)
+        PaintBootDetail(p, s);
     p.restore();
 }
 
@@ -183,12 +208,9 @@ QPainterPath ShirtPath()
     return shirt;
 }
 
-void PaintTorso(QPainter& p, const TStyle& s)
+// The bib of the dungarees with its straps and their buttons.
+void PaintBib(QPainter& p, const TStyle& s)
 {
-    const QPainterPath shirt = ShirtPath();
-    Fill(p, shirt, Lit(shirt.boundingRect(), ShirtLight, ShirtDark), s);
-
-    // the bib of the dungarees with its straps
     QPainterPath bib;
     bib.moveTo(34.5, 71);
     bib.lineTo(59.5, 71);
@@ -202,22 +224,33 @@ void PaintTorso(QPainter& p, const TStyle& s)
     p.setBrush(YellowLight);
     p.drawEllipse(QPointF(37, 73), 1.9, 1.9);
     p.drawEllipse(QPointF(57, 73), 1.9, 1.9);
-    if (s.Detail != TStyle::Tiny) {
-        QPainterPath pocket;
-        pocket.moveTo(41, 78);
-        pocket.lineTo(53, 78);
-        pocket.lineTo(53, 86);
-        pocket.quadTo(47, 89, 41, 86);
-        pocket.closeSubpath();
-        p.setPen(InkPen(s, 0.7));
-        p.setBrush(QColor(46, 94, 192));
-        p.drawPath(pocket);
-        if (s.Detail == TStyle::Full) {
-            // a pencil in the pocket
-            p.setBrush(QColor(240, 80, 60));
-            p.drawRect(QRectF(49, 74.5, 1.8, 4));
-        }
+}
+
+// The bib's pocket, with a pencil in it at full detail.
+void PaintPocket(QPainter& p, const TStyle& s)
+{
+    QPainterPath pocket;
+    pocket.moveTo(41, 78);
+    pocket.lineTo(53, 78);
+    pocket.lineTo(53, 86);
+    pocket.quadTo(47, 89, 41, 86);
+    pocket.closeSubpath();
+    p.setPen(InkPen(s, 0.7));
+    p.setBrush(QColor(46, 94, 192));
+    p.drawPath(pocket);
+    if (s.Detail == TStyle::Full) {
+        p.setBrush(QColor(240, 80, 60));
+        p.drawRect(QRectF(49, 74.5, 1.8, 4));
     }
+}
+
+void PaintTorso(QPainter& p, const TStyle& s)
+{
+    const QPainterPath shirt = ShirtPath();
+    Fill(p, shirt, Lit(shirt.boundingRect(), ShirtLight, ShirtDark), s);
+    PaintBib(p, s);
+    if (s.Detail != TStyle::Tiny)
+        PaintPocket(p, s);
 }
 
 void PaintNeck(QPainter& p, const TStyle& s)
@@ -273,10 +306,8 @@ void PaintPipe(QPainter& p, const TStyle& s)
     p.restore();
 }
 
-void PaintHead(QPainter& p, const TStyle& s)
+void PaintEars(QPainter& p, const TStyle& s)
 {
-    const QPointF c(47, 38);
-    // ears
     for (double x : {32.5, 61.5}) {
         Fill(p, Ellipse(QPointF(x, 40), 3.7, 4.7), Skin, s);
         if (s.Detail == TStyle::Full) {
@@ -285,18 +316,23 @@ void PaintHead(QPainter& p, const TStyle& s)
             p.drawArc(QRectF(x - 1.6, 38, 3.2, 4), x < 47 ? 90 * 16 : -90 * 16, 180 * 16);
         }
     }
+}
+
+void PaintFace(QPainter& p, const TStyle& s)
+{
     QRadialGradient face(QPointF(42, 33), 22);
     face.setColorAt(0.0, Skin.lighter(106));
     face.setColorAt(0.65, Skin);
     face.setColorAt(1.0, SkinShade);
-    Fill(p, Ellipse(c, 15, 16), face, s);
+    Fill(p, Ellipse(QPointF(47, 38), 15, 16), face, s);
+}
 
+// Tufts of hair showing under the cap.
+void PaintHair(QPainter& p)
+{
     p.setPen(Qt::NoPen);
-    // hair showing under the cap
     p.setBrush(Hair);
     for (double x : {33.0, 61.0}) {
-        if (s.Detail == TStyle::Tiny)
-            break;
         QPainterPath tuft;
         const double dir = x < 47 ? 1 : -1;
         tuft.moveTo(x - dir * 0.8, 30);
@@ -305,21 +341,26 @@ void PaintHead(QPainter& p, const TStyle& s)
         tuft.closeSubpath();
         p.drawPath(tuft);
     }
+}
 
-    // rosy cheeks
-    if (s.Detail != TStyle::Tiny) {
-        for (double x : {37.0, 57.0}) {
-            QRadialGradient cheek(QPointF(x, 45.5), 4.5);
-            cheek.setColorAt(0, QColor(255, 110, 100, 130));
-            cheek.setColorAt(1, QColor(255, 110, 100, 0));
-            p.setBrush(cheek);
-            p.drawEllipse(QPointF(x, 45.5), 4.5, 4.5);
-        }
+void PaintCheeks(QPainter& p)
+{
+    p.setPen(Qt::NoPen);
+    for (double x : {37.0, 57.0}) {
+        QRadialGradient cheek(QPointF(x, 45.5), 4.5);
+        cheek.setColorAt(0, QColor(255, 110, 100, 130));
+        cheek.setColorAt(1, QColor(255, 110, 100, 0));
+        p.setBrush(cheek);
+        p.drawEllipse(QPointF(x, 45.5), 4.5, 4.5);
     }
+}
 
-    // eyes: dark and shiny
+// Dark and shiny eyes; small renderings need bolder ones to keep them
+// readable, and the smallest has no room for the shine.
+void PaintEyes(QPainter& p, const TStyle& s)
+{
+    p.setPen(Qt::NoPen);
     for (double x : {41.3, 52.7}) {
-        // small renderings need bolder eyes to keep them readable
         const double grow = s.Detail == TStyle::Tiny ? 1.6 : s.Detail == TStyle::Simple ? 1.3 : 1.0;
         const double rx = 1.9 * grow, ry = 2.5 * grow;
         p.setBrush(QColor(36, 24, 20));
@@ -329,9 +370,13 @@ void PaintHead(QPainter& p, const TStyle& s)
             p.drawEllipse(QPointF(x + 0.6 * grow, 38.8 - 0.9 * grow), 0.75 * grow, 0.85 * grow);
         }
     }
-    // raised eyebrows; at small sizes they would merge with the eyes
-    if (s.Detail == TStyle::Full) {
-    p.setPen(QPen(Hair.darker(115), s.Detail == TStyle::Tiny ? 2.2 : 1.4, Qt::SolidLine, Qt::RoundCap));
+}
+
+// Raised eyebrows, only at full detail: smaller, they would merge with the
+// eyes.
+void PaintBrows(QPainter& p)
+{
+    p.setPen(QPen(Hair.darker(115), 1.4, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     QPainterPath brows;
     brows.moveTo(38.0, 34.8);
@@ -339,37 +384,40 @@ void PaintHead(QPainter& p, const TStyle& s)
     brows.moveTo(49.8, 34.2);
     brows.quadTo(53, 32.4, 56.0, 34.8);
     p.drawPath(brows);
-    }
+}
 
-    // a broad grin under the moustache (at the smallest size the moustache
-    // alone says it)
+// A broad grin under the moustache, with teeth and a tongue.
+void PaintMouth(QPainter& p, const TStyle& s)
+{
     QPainterPath mouth;
     mouth.moveTo(40, 48.2);
     mouth.quadTo(47, 50.2, 54, 48.2);
     mouth.cubicTo(53, 55.5, 41, 55.5, 40, 48.2);
     mouth.closeSubpath();
-    if (s.Detail != TStyle::Tiny) {
-        Fill(p, mouth, QColor(140, 28, 36), s);
-        p.save();
-        p.setClipPath(mouth);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255));
-        p.drawRect(QRectF(39, 47, 16, 3.1));
-        p.setBrush(QColor(240, 110, 110));
-        p.drawEllipse(QPointF(47, 55), 4.2, 2.6);
-        p.restore();
-        p.setBrush(Qt::NoBrush);
-        p.setPen(InkPen(s));
-        p.drawPath(mouth);
-    }
+    Fill(p, mouth, QColor(140, 28, 36), s);
+    p.save();
+    p.setClipPath(mouth);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255));
+    p.drawRect(QRectF(39, 47, 16, 3.1));
+    p.setBrush(QColor(240, 110, 110));
+    p.drawEllipse(QPointF(47, 55), 4.2, 2.6);
+    p.restore();
+    p.setBrush(Qt::NoBrush);
+    p.setPen(InkPen(s));
+    p.drawPath(mouth);
+}
 
-    // nose
+void PaintNose(QPainter& p, const TStyle& s)
+{
     QRadialGradient nose(QPointF(45.8, 42.3), 4.8);
     nose.setColorAt(0, QColor(255, 196, 168));
     nose.setColorAt(1, QColor(230, 136, 106));
     Fill(p, Ellipse(QPointF(47, 43.6), 3.8, 3.1), nose, s);
+}
 
-    // moustache
+void PaintMoustache(QPainter& p, const TStyle& s)
+{
     QPainterPath moustache;
     moustache.moveTo(47, 45.8);
     moustache.cubicTo(43.5, 44.2, 39.5, 44.8, 37.8, 48.8);
@@ -380,7 +428,27 @@ void PaintHead(QPainter& p, const TStyle& s)
     Fill(p, moustache, Hair, s);
 }
 
-void PaintCap(QPainter& p, const TStyle& s)
+// The head under the cap.  At the smallest size the hair, the cheeks and
+// the grin are left out: there the moustache alone says it.
+void PaintHead(QPainter& p, const TStyle& s)
+{
+    PaintEars(p, s);
+    PaintFace(p, s);
+    if (s.Detail != TStyle::Tiny) {
+        PaintHair(p);
+        PaintCheeks(p);
+    }
+    PaintEyes(p, s);
+    if (s.Detail == TStyle::Full)
+        PaintBrows(p);
+    if (s.Detail != TStyle::Tiny)
+        PaintMouth(p, s);
+    PaintNose(p, s);
+    PaintMoustache(p, s);
+}
+
+// The crown of the cap; at full detail with its panel seams and a shine.
+void PaintCapCrown(QPainter& p, const TStyle& s)
 {
     QPainterPath crown;
     crown.moveTo(31, 32);
@@ -388,35 +456,38 @@ void PaintCap(QPainter& p, const TStyle& s)
     crown.quadTo(47, 28, 31, 32);
     crown.closeSubpath();
     Fill(p, crown, Lit(crown.boundingRect(), CapLight, CapDark), s);
-    if (s.Detail == TStyle::Full) {
-        // panel seams and a shine
-        p.setPen(QPen(CapDark.darker(130), 0.6));
-        p.setBrush(Qt::NoBrush);
-        QPainterPath seams;
-        seams.moveTo(47, 16.3);
-        seams.quadTo(40, 20, 38, 30.5);
-        seams.moveTo(47, 16.3);
-        seams.quadTo(54, 20, 56, 30.5);
-        p.drawPath(seams);
-        p.setPen(QPen(QColor(255, 255, 255, 110), 1.2, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(34, 17, 12, 16), 110 * 16, 55 * 16);
-    }
-    // button on top
-    Fill(p, Ellipse(QPointF(47, 16.2), 2.0, 1.4), CapLight, s);
-    // a water drop badge
-    if (s.Detail != TStyle::Tiny) {
-        QPainterPath drop;
-        drop.moveTo(47, 20.5);
-        drop.cubicTo(48.5, 23, 50.3, 24.8, 50.3, 26.3);
-        drop.cubicTo(50.3, 28.3, 48.8, 29.3, 47, 29.3);
-        drop.cubicTo(45.2, 29.3, 43.7, 28.3, 43.7, 26.3);
-        drop.cubicTo(43.7, 24.8, 45.5, 23, 47, 20.5);
-        drop.closeSubpath();
-        TStyle thin = s;
-        thin.Ink *= 0.7;
-        Fill(p, drop, QColor(255, 214, 40), thin);
-    }
-    // the peak, seen from the front
+    if (s.Detail != TStyle::Full)
+        return;
+    p.setPen(QPen(CapDark.darker(130), 0.6));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath seams;
+    seams.moveTo(47, 16.3);
+    seams.quadTo(40, 20, 38, 30.5);
+    seams.moveTo(47, 16.3);
+    seams.quadTo(54, 20, 56, 30.5);
+    p.drawPath(seams);
+    p.setPen(QPen(QColor(255, 255, 255, 110), 1.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(34, 17, 12, 16), 110 * 16, 55 * 16);
+}
+
+// A water drop badge on the front of the crown.
+void PaintCapBadge(QPainter& p, const TStyle& s)
+{
+    QPainterPath drop;
+    drop.moveTo(47, 20.5);
+    drop.cubicTo(48.5, 23, 50.3, 24.8, 50.3, 26.3);
+    drop.cubicTo(50.3, 28.3, 48.8, 29.3, 47, 29.3);
+    drop.cubicTo(45.2, 29.3, 43.7, 28.3, 43.7, 26.3);
+    drop.cubicTo(43.7, 24.8, 45.5, 23, 47, 20.5);
+    drop.closeSubpath();
+    TStyle thin = s;
+    thin.Ink *= 0.7;
+    Fill(p, drop, QColor(255, 214, 40), thin);
+}
+
+// The peak, seen from the front.
+void PaintCapPeak(QPainter& p, const TStyle& s)
+{
     QPainterPath peak;
     peak.moveTo(28.5, 31);
     peak.quadTo(47, 26, 65.5, 31);
@@ -428,14 +499,20 @@ void PaintCap(QPainter& p, const TStyle& s)
     Fill(p, peak, g, s);
 }
 
-// A spanner from its ring end `from` to the middle of its open jaw `to`.
-void PaintSpanner(QPainter& p, const TStyle& s, QPointF from, QPointF to)
+void PaintCap(QPainter& p, const TStyle& s)
 {
-    const QPointF d = to - from;
-    const double length = std::hypot(d.x(), d.y());
-    p.save();
-    p.translate(from);
-    p.rotate(std::atan2(d.y(), d.x()) * 180.0 / M_PI);
+    PaintCapCrown(p, s);
+    // the button on top
+    Fill(p, Ellipse(QPointF(47, 16.2), 2.0, 1.4), CapLight, s);
+    if (s.Detail != TStyle::Tiny)
+        PaintCapBadge(p, s);
+    PaintCapPeak(p, s);
+}
+
+// The outline of a spanner lying along the x axis, its ring centred on the
+// origin and the middle of its open jaw at (length, 0).
+QPainterPath SpannerPath(double length)
+{
     QPainterPath shaft;
     shaft.moveTo(0, -3.0);
     shaft.lineTo(length, -2.4);
@@ -456,20 +533,39 @@ void PaintSpanner(QPainter& p, const TStyle& s, QPointF from, QPointF to)
     const QTransform up = QTransform::fromScale(32, 32);
     const QPainterPath big =
         up.map(shaft).united(up.map(jaw)).united(up.map(ring)).subtracted(up.map(slot)).subtracted(up.map(hole));
-    const QPainterPath spanner = up.inverted().map(big);
+    return up.inverted().map(big);
+}
+
+QLinearGradient SpannerSteel()
+{
     QLinearGradient steel(0, -8, 0, 8);
     steel.setColorAt(0.0, SteelLight);
     steel.setColorAt(0.42, QColor(200, 210, 222));
     steel.setColorAt(0.58, SteelDark.lighter(118));
     steel.setColorAt(1.0, SteelDark);
-    Fill(p, spanner, steel, s);
-    if (s.Detail == TStyle::Full) {
-        // a groove and a shine along the shaft
-        p.setPen(QPen(QColor(255, 255, 255, 210), 0.9, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(8, -1.4), QPointF(length - 9.5, -1.2));
-        p.setPen(QPen(SteelDark, 0.5, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(8, 0.9), QPointF(length - 9.5, 0.8));
-    }
+    return steel;
+}
+
+// A groove and a shine along the shaft.
+void PaintSpannerShine(QPainter& p, double length)
+{
+    p.setPen(QPen(QColor(255, 255, 255, 210), 0.9, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(8, -1.4), QPointF(length - 9.5, -1.2));
+    p.setPen(QPen(SteelDark, 0.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(8, 0.9), QPointF(length - 9.5, 0.8));
+}
+
+// A spanner from its ring end `from` to the middle of its open jaw `to`.
+void PaintSpanner(QPainter& p, const TStyle& s, QPointF from, QPointF to)
+{
+    const QPointF d = to - from;
+    const double length = std::hypot(d.x(), d.y());
+    p.save();
+    p.translate(from);
+    p.rotate(std::atan2(d.y(), d.x()) * 180.0 / M_PI);
+    Fill(p, SpannerPath(length), SpannerSteel(), s);
+    if (s.Detail == TStyle::Full)
+        PaintSpannerShine(p, length);
     p.restore();
 }
 
@@ -586,33 +682,47 @@ void PaintIcon(QPainter& p, int size)
     PaintFigure(p, IconStyle(size));
 }
 
-// A soft, faint copy of the figure's outline cast down and to the right.
-QImage DropShadow(const QImage& figure, QPoint offset, int radius, double strength)
+// The figure's coverage moved by `offset`, from 0 to 1 a pixel.
+std::vector<double> ShiftedCoverage(const QImage& figure, QPoint offset)
 {
     const int w = figure.width(), h = figure.height();
-    std::vector<double> a(std::size_t(w * h), 0.0), tmp(a.size());
+    std::vector<double> a(std::size_t(w * h), 0.0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int sx = x - offset.x(), sy = y - offset.y();
             if (sx >= 0 && sy >= 0 && sx < w && sy < h)
                 a[std::size_t(y * w + x)] = qAlpha(figure.pixel(sx, sy)) / 255.0;
         }
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                double sum = 0;
-                for (int k = -radius; k <= radius; ++k)
-                    sum += a[std::size_t(y * w + std::clamp(x + k, 0, w - 1))];
-                tmp[std::size_t(y * w + x)] = sum / (2 * radius + 1);
-            }
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                double sum = 0;
-                for (int k = -radius; k <= radius; ++k)
-                    sum += tmp[std::size_t(std::clamp(y + k, 0, h - 1) * w + x)];
-                a[std::size_t(y * w + x)] = sum / (2 * radius + 1);
-            }
-    }
+    return a;
+}
+
+// One pass of a box blur of the given radius, along the rows and then
+// along the columns; `tmp` is scratch space of the same size as `a`.
+void BoxBlur(std::vector<double>& a, std::vector<double>& tmp, int w, int h, int radius)
+{
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double sum = 0;
+            for (int k = -radius; k <= radius; ++k)
+                sum += a[std::size_t(y * w + std::clamp(x + k, 0, w - 1))];
+            tmp[std::size_t(y * w + x)] = sum / (2 * radius + 1);
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double sum = 0;
+            for (int k = -radius; k <= radius; ++k)
+                sum += tmp[std::size_t(std::clamp(y + k, 0, h - 1) * w + x)];
+            a[std::size_t(y * w + x)] = sum / (2 * radius + 1);
+        }
+}
+
+// A soft, faint copy of the figure's outline cast down and to the right.
+QImage DropShadow(const QImage& figure, QPoint offset, int radius, double strength)
+{
+    const int w = figure.width(), h = figure.height();
+    std::vector<double> a = ShiftedCoverage(figure, offset), tmp(a.size());
+    for (int pass = 0; pass < 2; ++pass)
+        BoxBlur(a, tmp, w, h, radius);
     QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -620,20 +730,12 @@ QImage DropShadow(const QImage& figure, QPoint offset, int radius, double streng
     return shadow;
 }
 
-}  // namespace
+const QRgb Backdrop = qRgb(0, 140, 157);
 
-QImage DrawZendrik()
+// The picture must melt into the backdrop: nothing but a whisper of shadow
+// may reach its sides and bottom, and its top row is clear.
+void FadeIntoBackdrop(QImage& image)
 {
-    const QRgb backdrop = qRgb(0, 140, 157);
-    QImage image(ZendrikWidth, ZendrikHeight, QImage::Format_RGB32);
-    image.fill(backdrop);
-    const QImage figure = RenderSmooth(image.size(), 4, [](QPainter& p) { PaintFigure(p, TStyle{}); });
-    CompositeOver(image, RenderSmooth(image.size(), 4, [](QPainter& p) { PaintGroundShadow(p); }));
-    CompositeOver(image, DropShadow(figure, QPoint(3, 2), 2, 0.28));
-    CompositeOver(image, figure);
-
-    // The picture must melt into the backdrop: nothing but a whisper of
-    // shadow may reach its sides and bottom, and its top row is clear.
     const auto faint = [&](int x, int y) {
         const QRgb c = image.pixel(x, y);
         image.setPixel(x, y, qRgb(0, std::clamp(qGreen(c), 140 - 6, 140), std::clamp(qBlue(c), 157 - 7, 157)));
@@ -644,8 +746,21 @@ QImage DrawZendrik()
     }
     for (int x = 0; x < image.width(); ++x) {
         faint(x, image.height() - 1);
-        image.setPixel(x, 0, backdrop);
+        image.setPixel(x, 0, Backdrop);
     }
+}
+
+}  // namespace
+
+QImage DrawZendrik()
+{
+    QImage image(ZendrikWidth, ZendrikHeight, QImage::Format_RGB32);
+    image.fill(Backdrop);
+    const QImage figure = RenderSmooth(image.size(), 4, [](QPainter& p) { PaintFigure(p, TStyle{}); });
+    CompositeOver(image, RenderSmooth(image.size(), 4, [](QPainter& p) { PaintGroundShadow(p); }));
+    CompositeOver(image, DropShadow(figure, QPoint(3, 2), 2, 0.28));
+    CompositeOver(image, figure);
+    FadeIntoBackdrop(image);
     return image;
 }
 
