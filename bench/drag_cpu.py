@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""The processor time a dragged piece costs, per pointer move, under a real
+X server.
+
+Usage: bench/drag_cpu.py [--rounds N] [--seconds S] BINARY [BINARY...]
+
+Each binary is started in turn, in a virtual X display (Xvfb) with a window
+manager (openbox), and a game is started with F2.  The head piece is picked
+up and the pointer is moved over the board by xdotool, a few hundred times a
+second, for S seconds (shorter than the first level's start delay, so the
+water does not run); the process's own processor time (user and system)
+over that stretch is divided by the number of moves.  The binaries take
+turns for N rounds, so that both meet the machine in the same state, and
+each one's median is printed.  Needs xvfb, openbox, xdotool and imagemagick
+(for finding the client area).
+"""
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+BACKDROP = (0, 140, 157)
+HANDLE = (47, 253)
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+def client_origin(env, window):
+    """The client area's top-left corner on the screen: the first row of the
+    window whose left pixels are the backdrop colour."""
+    geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=env,
+                              capture_output=True, text=True, check=True).stdout
+    values = dict(line.split("=") for line in geometry.split())
+    x, y = int(values["X"]), int(values["Y"])
+    with tempfile.NamedTemporaryFile(suffix=".ppm") as shot:
+        subprocess.run(["import", "-window", "root", "-crop", f"20x120+{x}+{y}", shot.name], env=env, check=True)
+        data = subprocess.run(["convert", shot.name, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+    for row in range(120):
+        if tuple(data[(row * 20 + 2) * 3:(row * 20 + 2) * 3 + 3]) == BACKDROP:
+            return x, y + row
+    raise RuntimeError("client area not found")
+
+
+def one_round(binary, env, seconds):
+    game = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        window = None
+        for _ in range(100):
+            found = subprocess.run(["xdotool", "search", "--pid", str(game.pid), "--name", "^Kranolit$"],
+                                   env=env, capture_output=True, text=True).stdout.split()
+            if found:
+                window = found[0]
+                break
+            time.sleep(0.1)
+        if not window:
+            raise RuntimeError("no window")
+        time.sleep(1.0)
+        left, top = client_origin(env, window)
+        run = lambda *args: subprocess.run(["xdotool", *map(str, args)], env=env, check=True)
+        run("mousemove", left + 400, top + 400)
+        run("windowactivate", "--sync", window)
+        run("key", "F2")
+        time.sleep(0.5)
+        run("mousemove", left + HANDLE[0], top + HANDLE[1])
+        time.sleep(0.2)
+        run("mousedown", 1)
+        time.sleep(0.2)
+        # Back and forth over the board, a pixel or two at a time.
+        moves, pause = int(seconds * 300), 1 / 300
+        script = []
+        for i in range(moves):
+            x = 150 + (i * 2) % 600 if (i // 300) % 2 == 0 else 750 - (i * 2) % 600
+            y = 60 + (i // 3) % 380
+            script += ["mousemove", str(left + x), str(top + y), "sleep", f"{pause:.4f}"]
+        before = cpu_seconds(game.pid)
+        subprocess.run(["xdotool", *script], env=env, check=True)
+        time.sleep(0.3)  # let the last moves be drawn
+        spent = cpu_seconds(game.pid) - before
+        run("mouseup", 1)
+        return spent / moves
+    finally:
+        game.terminate()
+        game.wait(5)
+
+
+def main():
+    args = sys.argv[1:]
+    rounds, seconds = 5, 8.0
+    while args and args[0].startswith("--"):
+        option = args.pop(0)
+        if option == "--rounds":
+            rounds = int(args.pop(0))
+        elif option == "--seconds":
+            seconds = float(args.pop(0))
+        else:
+            sys.exit(__doc__)
+    if not args:
+        sys.exit(__doc__)
+    for tool in ("Xvfb", "openbox", "xdotool", "import"):
+        if not shutil.which(tool):
+            sys.exit(f"drag_cpu: {tool} is not installed")
+    display = next(n for n in range(150, 250) if not os.path.exists(f"/tmp/.X{n}-lock"))
+    env = dict(os.environ, DISPLAY=f":{display}")
+    env.pop("QT_QPA_PLATFORM", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    server = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1.0)
+    manager = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(0.5)
+    try:
+        results = {binary: [] for binary in args}
+        for r in range(rounds):
+            for binary in args:
+                results[binary].append(one_round(binary, env, seconds))
+        for binary, values in results.items():
+            print(f"{binary}: {statistics.median(values) * 1000:.3f} ms a move "
+                  f"(rounds: {', '.join(f'{v * 1000:.3f}' for v in values)})")
+        if len(args) == 2:
+            a, b = (statistics.median(results[x]) for x in args)
+            print(f"ratio {args[1]} / {args[0]}: {b / a:.2f}")
+    finally:
+        manager.terminate()
+        server.terminate()
+
+
+if __name__ == "__main__":
+    main()
