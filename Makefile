@@ -1,8 +1,9 @@
 # Kranolit: set-up, build, run and test from a fresh Debian 12 machine.
 #   make run    install what is missing, build, start the game
-#   make test   install what is missing, build, run every test; then the
-#               same tests once more in a second build under AddressSanitizer
-#               (with leak checking) and UndefinedBehaviorSanitizer
+#   make test   install what is missing, build, run every test (lintian's
+#               check of the .deb among them); then the same tests once more
+#               in a second build under AddressSanitizer (with leak checking)
+#               and UndefinedBehaviorSanitizer
 #   make bench  build and run the benchmarks
 #   make package  build the Debian package kranolit_<version>_<arch>.deb in $(BUILD)
 
@@ -14,13 +15,14 @@ BUILD_JOBS ?= 2
 # game, tests), optimised a little so the instrumented tests run briskly.
 ASAN_BUILD ?= build-asan
 
-# Debian packages the build, the tests, the game's fonts and the .deb need.
+# Debian packages the build, the tests, the game's fonts, the .deb and its
+# check (lintian) need.
 PACKAGES := cmake ninja-build g++ pkg-config \
             qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             fonts-dejavu-core fonts-liberation2 \
             desktop-file-utils appstream groff-base gzip \
-            dpkg-dev file
+            dpkg-dev file lintian
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
