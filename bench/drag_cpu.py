@@ -33,19 +33,20 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICKS
 
 
-def client_origin(env, window):
-    """The client area's top-left corner on the screen: the first row of the
-    window whose left pixels are the backdrop colour."""
-    geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=env,
-                              capture_output=True, text=True, check=True).stdout
-    values = dict(line.split("=") for line in geometry.split())
-    x, y = int(values["X"]), int(values["Y"])
-    with tempfile.NamedTemporaryFile(suffix=".ppm") as shot:
-        subprocess.run(["import", "-window", "root", "-crop", f"20x120+{x}+{y}", shot.name], env=env, check=True)
-        data = subprocess.run(["convert", shot.name, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
-    for row in range(120):
-        if tuple(data[(row * 20 + 2) * 3:(row * 20 + 2) * 3 + 3]) == BACKDROP:
-            return x, y + row
+def client_origin(env):
+    """The client area's top-left corner on the screen: the first row, from
+    the top, that holds a run of the backdrop colour, where that run starts."""
+    data = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], env=env, capture_output=True,
+                          check=True).stdout
+    width = 1280
+    backdrop = bytes(BACKDROP)
+    for row in range(len(data) // (width * 3)):
+        line = data[row * width * 3:(row + 1) * width * 3]
+        at = line.find(backdrop * 20)
+        while at >= 0 and at % 3:
+            at = line.find(backdrop * 20, at + 1)
+        if at >= 0:
+            return at // 3, row
     raise RuntimeError("client area not found")
 
 
@@ -54,7 +55,7 @@ def one_round(binary, env, seconds):
     try:
         window = None
         for _ in range(100):
-            found = subprocess.run(["xdotool", "search", "--pid", str(game.pid), "--name", "^Kranolit$"],
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(game.pid), "--name", "^Kranolit$"],
                                    env=env, capture_output=True, text=True).stdout.split()
             if found:
                 window = found[0]
@@ -63,7 +64,7 @@ def one_round(binary, env, seconds):
         if not window:
             raise RuntimeError("no window")
         time.sleep(1.0)
-        left, top = client_origin(env, window)
+        left, top = client_origin(env)
         run = lambda *args: subprocess.run(["xdotool", *map(str, args)], env=env, check=True)
         run("mousemove", left + 400, top + 400)
         run("windowactivate", "--sync", window)
@@ -81,7 +82,17 @@ def one_round(binary, env, seconds):
             y = 60 + (i // 3) % 380
             script += ["mousemove", str(left + x), str(top + y), "sleep", f"{pause:.4f}"]
         before = cpu_seconds(game.pid)
+        profiler = None
+        if os.environ.get("DRAG_CPU_PERF"):
+            profiler = subprocess.Popen(["perf", "record", "-e", "cpu-clock", "-F", "2000", "--call-graph", "dwarf,16384", "-o",
+                                         os.environ["DRAG_CPU_PERF"], "-p", str(game.pid)],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         subprocess.run(["xdotool", *script], env=env, check=True)
+        if profiler:
+            profiler.send_signal(2)
+            profiler.wait()
+        if os.environ.get("DRAG_CPU_SHOT"):
+            subprocess.run(["import", "-window", "root", os.environ["DRAG_CPU_SHOT"]], env=env)
         time.sleep(0.3)  # let the last moves be drawn
         spent = cpu_seconds(game.pid) - before
         run("mouseup", 1)

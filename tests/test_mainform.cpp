@@ -321,7 +321,7 @@ TEST_F(MainWindow, TheWindowShowsExactlyTheLastFrame)
     // shows the frame, and so does the window's own picture of itself.
     StartOn({{{4, 4}, "START_RIGHT"}, {{5, 4}, "ELEMENT_LEFT_BOTTOM"}});
     const auto check = [this](const char* when) {
-        QCoreApplication::processEvents();
+        QTest::qWait(50);
         EXPECT_EQ(Grab(Client()), ShownImage()) << when;
     };
     check("a new game");
@@ -344,7 +344,7 @@ TEST_F(MainWindow, AWaterStepRepaintsOnlyItsCell)
 {
     // What the window is asked to repaint, step by step.
     StartOn({{{4, 4}, "START_RIGHT"}, {{5, 4}, "ELEMENT_LEFT_RIGHT"}});
-    QCoreApplication::processEvents();
+    QTest::qWait(50);
     struct TSpy : QObject {
         QRegion Painted;
         bool eventFilter(QObject*, QEvent* event) override
@@ -355,9 +355,10 @@ TEST_F(MainWindow, AWaterStepRepaintsOnlyItsCell)
         }
     } spy;
     Client()->installEventFilter(&spy);
+    // A repaint comes at the latest a screen refresh after the change.
     const auto painted = [&] {
         spy.Painted = QRegion();
-        QCoreApplication::processEvents();
+        QTest::qWait(50);
         return spy.Painted;
     };
     // Eight lines of the source, then the first of the pipe beyond it.
@@ -376,6 +377,7 @@ TEST_F(MainWindow, AWaterStepRepaintsOnlyItsCell)
     DragHeadTo(CellCentre(9, 9));
     painted();
     DragHeadTo(CellCentre(9, 9));
+    QTest::qWait(50);
     const QRegion drop = spy.Painted;
     EXPECT_TRUE(drop.contains(TMainForm::CellRect(9, 9).ToQRect()));
     EXPECT_TRUE(drop.contains(QRect(18, 8, 58, 274)));

@@ -9,7 +9,10 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -246,7 +249,7 @@ void TMainForm::ShowFrame(std::optional<TRect> square)
     }
     changed += ShownOverlay;
     BackDamage = QRegion();
-    Client->update(changed);
+    Client->Repaint(changed);
     if (FramePresented)
         FramePresented();
 }
@@ -279,6 +282,30 @@ TFrameView::TFrameView(TMainForm& form)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    Pacer.setSingleShot(true);
+    Pacer.setTimerType(Qt::PreciseTimer);
+    connect(&Pacer, &QTimer::timeout, this, [this] { Flush(); });
+}
+
+void TFrameView::Repaint(const QRegion& region)
+{
+    Pending += region;
+    if (Pacer.isActive())
+        return;  // a repaint is due at the next refresh already
+    const qreal refresh = screen() ? screen()->refreshRate() : 60.0;
+    const qint64 frame = qint64(1000.0 / std::clamp(refresh, 24.0, 240.0));
+    const qint64 since = SinceFlush.isValid() ? SinceFlush.elapsed() : frame;
+    if (since >= frame)
+        Flush();
+    else
+        Pacer.start(int(frame - since));
+}
+
+void TFrameView::Flush()
+{
+    update(Pending);
+    Pending = QRegion();
+    SinceFlush.start();
 }
 
 void TFrameView::paintEvent(QPaintEvent* event)

@@ -57,7 +57,7 @@ void TMainForm::Image1MouseMove(QObject*, [[maybe_unused]] Qt::KeyboardModifiers
     // Only a running game lets the handle be picked up.
     const bool armed = GameState() == TGameState::Running;
     Image1->AutomaticDrag = armed;
-    Image1->setCursor(armed ? Qt::SizeAllCursor : Qt::ArrowCursor);
+    Image1->SetShape(armed ? Qt::SizeAllCursor : Qt::ArrowCursor);
 }
 
 void TMainForm::FormMouseDown(QObject*, [[maybe_unused]] Qt::MouseButton Button,
@@ -83,7 +83,7 @@ void TMainForm::BeginDrag()
     DragActive = true;
     DragAccept = false;
     DragOutside = false;
-    Image1->setCursor(Qt::ForbiddenCursor);
+    Image1->SetShape(Qt::ForbiddenCursor);
     // The held piece takes the pointer until it is dropped or given up.
     // The toolkit's own grab of a pressed button is not enough: it belongs
     // to whichever widget took the first of several held buttons, and a
@@ -102,7 +102,7 @@ void TMainForm::DragMove(int x, int y)
     bool accept = false;
     FormDragOver(this, Image1, x, y, inside ? TDragState::dsDragMove : TDragState::dsDragLeave, accept);
     DragAccept = accept;
-    Image1->setCursor(accept ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+    Image1->SetShape(accept ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
 }
 
 void TMainForm::DragRelease(int x, int y)
@@ -151,6 +151,12 @@ TDragHandle::TDragHandle(TMainForm& form, QWidget* parent)
     // Nothing is painted: the head piece drawn in the frame shows through.
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
+}
+
+void TDragHandle::SetShape(Qt::CursorShape shape)
+{
+    if (cursor().shape() != shape)
+        setCursor(shape);
 }
 
 QPoint TDragHandle::ToClient(const QPointF& local) const

@@ -2,7 +2,9 @@
 // last presented frame, and the invisible handle the head piece is dragged by.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QRegion>
+#include <QTimer>
 #include <QWidget>
 
 class TMainForm;
@@ -12,6 +14,12 @@ class TFrameView : public QWidget {
 public:
     explicit TFrameView(TMainForm& form);
 
+    // Has the region repainted from the frame: at once when the last
+    // repaint is a screen refresh ago, else together with whatever else
+    // changes until the next refresh.  A piece dragged by a fast pointer
+    // then costs a repaint a refresh, not one a move.
+    void Repaint(const QRegion& region);
+
     // What the paint event in progress repaints.
     QRegion Exposed;
 
@@ -20,7 +28,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void Flush();
+
     TMainForm& Form;
+    QRegion Pending;
+    QTimer Pacer;
+    QElapsedTimer SinceFlush;
 };
 
 class TDragHandle : public QWidget {
@@ -30,6 +43,9 @@ public:
 
     // dmAutomatic: a left press starts a drag.  dmManual: it does nothing.
     bool AutomaticDrag = true;
+
+    // Sets the pointer's shape over the handle, if it is another.
+    void SetShape(Qt::CursorShape shape);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
