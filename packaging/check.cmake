@@ -15,6 +15,7 @@ foreach(var CHECK KRANOLIT_APP_ID BIN_DIR DESKTOP_FILE METAINFO_FILE MANPAGE ICO
     endif()
 endforeach()
 string(REPLACE "," ";" ICON_SIZES "${ICON_SIZES}")
+include(${CMAKE_CURRENT_LIST_DIR}/scratch_install.cmake)
 
 function(need_program var name)
     find_program(${var} ${name})
@@ -110,24 +111,11 @@ function(check_install)
     set(root ${SCRATCH_DIR}/usr)
     set(id ${KRANOLIT_APP_ID})
 
-    # A real installation, as a package build does it, without root. The
-    # manifest of a real installation that the build tree may hold (used to
-    # uninstall it) is kept as it was.
-    set(manifest ${BUILD_DIR}/install_manifest.txt)
-    if(EXISTS ${manifest})
-        file(READ ${manifest} saved_manifest)
-    endif()
-    file(REMOVE_RECURSE ${SCRATCH_DIR})
+    # A real installation, as a package build does it, without root.
     set(ENV{DESTDIR} ${SCRATCH_DIR}/)
-    execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr
-        RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(DEFINED saved_manifest)
-        file(WRITE ${manifest} "${saved_manifest}")
-    else()
-        file(REMOVE ${manifest})
-    endif()
-    if(NOT rc EQUAL 0)
-        message(FATAL_ERROR "cmake --install failed (exit ${rc}); is the build done?\n${out}${err}")
+    kranolit_scratch_install(${BUILD_DIR} ${SCRATCH_DIR} ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr)
+    if(NOT SCRATCH_RESULT EQUAL 0)
+        message(FATAL_ERROR "cmake --install failed (exit ${SCRATCH_RESULT}); is the build done?\n${SCRATCH_OUTPUT}")
     endif()
 
     # Exactly these files, nothing missing and nothing else.

@@ -23,31 +23,17 @@ if(NOT LINTIAN)
     message(FATAL_ERROR "lintian is not installed; `make deps` installs it")
 endif()
 
-# The package. CPack's installation rewrites the build tree's
-# install_manifest.txt, which lists the files of a real installation (used
-# to uninstall it); it is kept as it was.
-set(manifest ${BUILD_DIR}/install_manifest.txt)
-if(EXISTS ${manifest})
-    file(READ ${manifest} saved_manifest)
-endif()
-file(REMOVE_RECURSE ${SCRATCH_DIR})
-file(MAKE_DIRECTORY ${SCRATCH_DIR})
-execute_process(
-    COMMAND ${CPACK_COMMAND} -G DEB --config ${CPACK_CONFIG} -B ${SCRATCH_DIR}
-    WORKING_DIRECTORY ${BUILD_DIR}
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(DEFINED saved_manifest)
-    file(WRITE ${manifest} "${saved_manifest}")
-else()
-    file(REMOVE ${manifest})
-endif()
-if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "cpack failed (exit ${rc}); is the build done?\n${out}${err}")
+# The package, built as a package build does it.
+include(${CMAKE_CURRENT_LIST_DIR}/scratch_install.cmake)
+kranolit_scratch_install(${BUILD_DIR} ${SCRATCH_DIR}
+    ${CPACK_COMMAND} -G DEB --config ${CPACK_CONFIG} -B ${SCRATCH_DIR})
+if(NOT SCRATCH_RESULT EQUAL 0)
+    message(FATAL_ERROR "cpack failed (exit ${SCRATCH_RESULT}); is the build done?\n${SCRATCH_OUTPUT}")
 endif()
 file(GLOB debs ${SCRATCH_DIR}/*.deb)
 list(LENGTH debs count)
 if(NOT count EQUAL 1)
-    message(FATAL_ERROR "cpack made ${count} .deb files in ${SCRATCH_DIR}, expected one:\n${out}${err}")
+    message(FATAL_ERROR "cpack made ${count} .deb files in ${SCRATCH_DIR}, expected one:\n${SCRATCH_OUTPUT}")
 endif()
 
 # lintian at every level, with Debian's profile and nothing from the

@@ -1,7 +1,8 @@
 // The one door into the main window besides a player's input, for the
-// tests and the benchmarks: the rules it plays, its clock, the frames it
-// composes and the widgets that take the mouse.  The game itself never
-// goes through it.
+// tests and the benchmarks: a game on a board of their own, the window's
+// clock, the frames it composes, the widgets that take the mouse, and what
+// the drag and the keyboard's cursor show.  The game itself never goes
+// through it.
 #pragma once
 
 #include "main/mainform.h"
@@ -16,7 +17,6 @@ public:
     {
     }
 
-    TGame& Game() const { return Form.Game; }
     bool Ready() const { return Form.Ready; }
     QTimer& Timer() const { return *Form.Timer1; }
     const TBitmap& BackBuffer() const { return *Form.BackBitmap; }
@@ -27,9 +27,6 @@ public:
     // The text the status line shows.
     QString StatusShown() const { return Form.StatusBandText; }
     QPoint Hover() const { return {Form.HoverX, Form.HoverY}; }
-    // The picture the window keeps for a board cell or a queue position.
-    const TBitmap& CellImage(TCell cell) const { return *Form.Picture(cell).GetImage(); }
-    const TBitmap& QueueImage(std::size_t position) const { return *Form.QueuePictures.at(position)->GetImage(); }
 
     // Starts a game on a board laid out by the caller, and draws it.
     void StartOn(TLevel level, TBoard board) const
