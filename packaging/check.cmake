@@ -15,7 +15,7 @@ foreach(var CHECK KRANOLIT_APP_ID BIN_DIR DESKTOP_FILE METAINFO_FILE MANPAGE ICO
     endif()
 endforeach()
 string(REPLACE "," ";" ICON_SIZES "${ICON_SIZES}")
-include(${CMAKE_CURRENT_LIST_DIR}/scratch_install.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/checkhelpers.cmake)
 
 function(need_program var name)
     find_program(${var} ${name})
@@ -55,16 +55,12 @@ endfunction()
 
 # Value of KEY in the [Desktop Entry] group of a desktop file.
 function(desktop_key file key outvar)
-    # Split into lines by hand: semicolons (as in Categories) and brackets
-    # (as in Comment[pl]) mean something in a CMake list, so they are
-    # replaced by place holders first.
+    # Semicolons (as in Categories) and brackets (as in Comment[pl]) stand
+    # as place holders in the lines.
     file(READ ${file} text)
-    string(REPLACE ";" "<semicolon>" text "${text}")
-    string(REPLACE "[" "<lb>" text "${text}")
-    string(REPLACE "]" "<rb>" text "${text}")
+    kranolit_lines("${text}" lines)
     string(REPLACE "[" "<lb>" key "${key}")
     string(REPLACE "]" "<rb>" key "${key}")
-    string(REPLACE "\n" ";" lines "${text}")
     set(group "")
     set(value "")
     set(found FALSE)

@@ -24,7 +24,7 @@ if(NOT LINTIAN)
 endif()
 
 # The package, built as a package build does it.
-include(${CMAKE_CURRENT_LIST_DIR}/scratch_install.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/checkhelpers.cmake)
 kranolit_scratch_install(${BUILD_DIR} ${SCRATCH_DIR}
     ${CPACK_COMMAND} -G DEB --config ${CPACK_CONFIG} -B ${SCRATCH_DIR})
 if(NOT SCRATCH_RESULT EQUAL 0)
@@ -49,13 +49,8 @@ execute_process(
         ${debs}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 
-# A tag line reads "L: package[ type]: tag [context]". Semicolons and
-# brackets, which mean something in a CMake list, are replaced by place
-# holders while the output is split into lines.
-string(REPLACE ";" "<semicolon>" text "${out}")
-string(REPLACE "[" "<lb>" text "${text}")
-string(REPLACE "]" "<rb>" text "${text}")
-string(REPLACE "\n" ";" lines "${text}")
+# A tag line reads "L: package[ type]: tag [context]".
+kranolit_lines("${out}" lines)
 set(failed "")
 set(allowed "")
 foreach(line IN LISTS lines)
