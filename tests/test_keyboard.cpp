@@ -30,6 +30,8 @@ public:
                Shown(r.Left + 5, r.Top + 5) == Back(r.Left + 5, r.Top + 5);
     }
 
+    TCell WaterCell() const { return {Form->WaterCol(), Form->WaterRow()}; }
+
     // Moves the cursor onto the cell with the arrow keys.
     void CursorTo(TCell cell)
     {
@@ -79,6 +81,41 @@ TEST_F(Keyboard, TheFirstArrowShowsTheCursorInFrontOfTheSource)
     // The old place shows the board again.
     EXPECT_EQ(ShownImage().copy(TMainForm::CellRect(5, 5).ToQRect()),
               BackImage().copy(TMainForm::CellRect(5, 5).ToQRect()));
+}
+
+TEST_F(Keyboard, TheFirstPlaceIsInFrontOfTheSourceWhereverTheWaterIs)
+{
+    struct Case {
+        const char* Name;
+        TBoard Board;
+        TCell WaterIn;  // the cell the water runs in when the key is pressed
+        TCell Cursor;
+    };
+    Case cases[] = {
+        {"the water in the source", BoardOf({{{5, 5}, "START_RIGHT"}}), {5, 5}, {6, 5}},
+        {"the water past a bend",
+         BoardOf({{{5, 5}, "START_RIGHT"}, {{6, 5}, "ELEMENT_LEFT_BOTTOM"}, {{6, 6}, "ELEMENT_TOP_BOTTOM"}}),
+         {6, 6},
+         {6, 5}},
+        {"the water on its way up",
+         BoardOf({{{3, 8}, "START_TOP"}, {{3, 7}, "ELEMENT_TOP_BOTTOM"}, {{3, 6}, "ELEMENT_RIGHT_BOTTOM"},
+                  {{4, 6}, "ELEMENT_LEFT_RIGHT"}}),
+         {4, 6},
+         {3, 7}},
+        {"a source open towards the edge", BoardOf({{{0, 3}, "START_LEFT"}}), {0, 3}, {0, 3}},
+        {"no source", BoardOf({{{4, 4}, "ELEMENT_CROSS"}}), {-1, -1}, {Columns / 2, Rows / 2}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StartOn(std::move(c.Board));
+        for (int ticks = 0; WaterCell() != c.WaterIn && ticks < 2000; ++ticks)
+            Tick();
+        ASSERT_EQ(WaterCell(), c.WaterIn);
+        ASSERT_EQ(Form->GameState(), TGameState::Running);
+        Key(Qt::Key_Down);
+        EXPECT_EQ(Seam->CursorCell(), c.Cursor);
+        EXPECT_TRUE(CursorDrawnAt(c.Cursor));
+    }
 }
 
 TEST_F(Keyboard, SpaceAndEnterLayTheHeadByTheRulesOfADrop)
@@ -150,18 +187,27 @@ TEST_F(Keyboard, TheMouseAndTheEndOfAGameHideTheCursor)
     Key(Qt::Key_Down);
     ASSERT_EQ(Seam->CursorCell(), (TCell{6, 6}));
 
-    // Picked up with the mouse, the piece hides the cursor; the next arrow
-    // shows it where it was.
-    Press(Handle());
-    EXPECT_FALSE(Seam->CursorShown());
-    EXPECT_EQ(ShownImage(), BackImage());
-    Key(Qt::Key_Down);  // keys do nothing while a piece is held
-    Move(CellCentre(10, 8));
-    Release(CellCentre(10, 8));
-    EXPECT_FALSE(Seam->CursorShown());
-    Key(Qt::Key_Down);
-    EXPECT_TRUE(Seam->CursorShown());
-    EXPECT_EQ(Seam->CursorCell(), (TCell{6, 6}));
+    // Picked up with the mouse, the piece hides the cursor; when it is not
+    // laid (given up, or refused on the source) the next arrow shows the
+    // cursor where it was.
+    for (const bool giveUp : {true, false}) {
+        SCOPED_TRACE(giveUp);
+        const TGridElement* head = &Form->Queue().Head();
+        Press(Handle());
+        EXPECT_FALSE(Seam->CursorShown());
+        EXPECT_EQ(ShownImage(), BackImage());
+        Key(Qt::Key_Down);  // keys do nothing while a piece is held
+        Move(CellCentre(5, 5));
+        if (giveUp)
+            Key(Qt::Key_Escape);
+        Release(CellCentre(5, 5));
+        ASSERT_EQ(&Form->Queue().Head(), head);
+        EXPECT_FALSE(Seam->CursorShown());
+        Key(Qt::Key_Down);
+        EXPECT_TRUE(Seam->CursorShown());
+        EXPECT_EQ(Seam->CursorCell(), (TCell{6, 6}));
+        EXPECT_TRUE(CursorDrawnAt({6, 6}));
+    }
 
     // The end of the game hides it, and in the next game the first arrow
     // shows it in front of that game's source again.
@@ -173,6 +219,51 @@ TEST_F(Keyboard, TheMouseAndTheEndOfAGameHideTheCursor)
     EXPECT_EQ(Seam->CursorCell(), (TCell{2, 6}));
     Key(Qt::Key_F2);
     EXPECT_FALSE(Seam->CursorShown());
+}
+
+TEST_F(Keyboard, AfterAMouseDropTheNextArrowShowsTheLaidPiece)
+{
+    StartOn({{{5, 5}, "START_RIGHT"}, {{12, 2}, "BLOCK"}});
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    ASSERT_EQ(Seam->CursorCell(), (TCell{6, 6}));
+
+    // Laid with the mouse far from the cursor: Space lays nothing while the
+    // cursor is hidden; the next arrow shows it on that piece without
+    // moving it, the presses after it move it from there.
+    const TGridElement* laid = &Form->Queue().Head();
+    DragHeadTo(CellCentre(10, 8));
+    ASSERT_EQ(&Cell(10, 8), laid);
+    const int score = Form->Score();
+    Key(Qt::Key_Space);
+    EXPECT_EQ(&Cell(10, 8), laid);
+    EXPECT_TRUE(Cell(6, 6).GetBare());
+    Key(Qt::Key_Up);
+    EXPECT_EQ(Seam->CursorCell(), (TCell{10, 8}));
+    EXPECT_TRUE(CursorDrawnAt({10, 8}));
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(Seam->CursorCell(), (TCell{10, 6}));
+    const TGridElement* next = &Form->Queue().Head();
+    Key(Qt::Key_Space);
+    EXPECT_EQ(&Cell(10, 6), next);
+    EXPECT_EQ(&Cell(10, 8), laid);
+    EXPECT_EQ(Form->Score(), score);
+
+    // A drop the rules refuse moves nothing: the cursor comes back where
+    // the keys left it.
+    DragHeadTo(CellCentre(12, 2));
+    EXPECT_TRUE(Cell(12, 2).GetBare());
+    Key(Qt::Key_Left);
+    EXPECT_EQ(Seam->CursorCell(), (TCell{10, 6}));
+
+    // In a new game a drop before any arrow decides the first place too.
+    StartOn({{{5, 5}, "START_RIGHT"}});
+    DragHeadTo(CellCentre(1, 9));
+    ASSERT_FALSE(Cell(1, 9).GetBare());
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Seam->CursorCell(), (TCell{1, 9}));
+    EXPECT_TRUE(CursorDrawnAt({1, 9}));
 }
 
 TEST_F(Keyboard, AWholeGameWonWithKeysAlone)

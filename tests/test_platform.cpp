@@ -7,13 +7,20 @@
 #include "platform/dialogs.h"
 #include "platform/resources.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include "printers.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -195,6 +202,108 @@ TEST(Messages, SinkReceivesTextAndEveryWindowsHookRunsFirst)
                                            QStringLiteral("info:Dzień dobry"), QStringLiteral("first"),
                                            QStringLiteral("error:Błąd"), QStringLiteral("info:Koniec")};
     EXPECT_EQ(events, expected);
+}
+
+namespace {
+
+// One key as the window system delivers it to the box: a press and its
+// release, or an auto-repeat (as a held key repeats: a release and a press
+// both marked as repeated).
+struct TBoxKey {
+    std::int64_t At;  // milliseconds after the box opened
+    Qt::Key Key;
+    bool AutoRepeat = false;
+};
+
+QString KeyText(Qt::Key key)
+{
+    switch (key) {
+    case Qt::Key_Space: return QStringLiteral(" ");
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return QStringLiteral("\r");
+    case Qt::Key_Escape: return QStringLiteral("\x1b");
+    default: return {};
+    }
+}
+
+// Shows a real message box and, from inside its event loop, sends it the
+// keys one after the other on a clock of the test's own; returns the index
+// of the key after which the box was gone (-1 when it stayed, and is then
+// closed by the test).  `mouse` clicks its button instead, first.
+int KeysUntilTheBoxCloses(const std::vector<TBoxKey>& keys, bool mouse = false)
+{
+    std::int64_t now = 1000;
+    const std::int64_t opened = now;
+    const TMessageClock previous = SetMessageClock([&] { return now; });
+    int closedAfter = -2;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            ADD_FAILURE() << "no message box";
+            return;
+        }
+        closedAfter = -1;
+        if (mouse) {
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+            if (!box->isVisible())
+                closedAfter = 0;
+        }
+        for (size_t i = 0; i < keys.size() && box->isVisible(); ++i) {
+            const TBoxKey& key = keys[i];
+            now = opened + key.At;
+            QWindow* window = box->windowHandle();
+            const QString text = KeyText(key.Key);
+            if (key.AutoRepeat) {
+                QTest::simulateEvent(window, false, key.Key, {}, text, true);
+                QTest::simulateEvent(window, true, key.Key, {}, text, true);
+            } else {
+                QTest::simulateEvent(window, true, key.Key, {}, text, false);
+                QTest::simulateEvent(window, false, key.Key, {}, text, false);
+            }
+            if (!box->isVisible())
+                closedAfter = int(i);
+        }
+        if (box->isVisible())
+            box->reject();
+    });
+    ShowMessage(QStringLiteral("Koniec gry - woda wyciekła.\n\nZdobyte punkty: 300"));
+    SetMessageClock(previous);
+    return closedAfter;
+}
+
+}  // namespace
+
+TEST(Messages, KeysMeantForTheGameDoNotCloseTheBox)
+{
+    struct Case {
+        const char* Name;
+        std::vector<TBoxKey> Keys;
+        int ClosedAfter;
+    };
+    const Case cases[] = {
+        {"a held Enter or Space repeats, however long",
+         {{0, Qt::Key_Return, true},
+          {50, Qt::Key_Space, true},
+          {MessageKeyGuardMs, Qt::Key_Return, true},
+          {MessageKeyGuardMs, Qt::Key_Enter, true},
+          {5000, Qt::Key_Space, true},
+          {5000, Qt::Key_Return, true},
+          {5000, Qt::Key_Return}},
+         6},
+        {"presses in the first moments",
+         {{0, Qt::Key_Return}, {100, Qt::Key_Enter}, {MessageKeyGuardMs - 1, Qt::Key_Space}, {MessageKeyGuardMs, Qt::Key_Space}},
+         3},
+        {"Enter when it can be read", {{MessageKeyGuardMs, Qt::Key_Return}}, 0},
+        {"the keypad's Enter later on", {{2000, Qt::Key_Enter}}, 0},
+        {"Escape at once, as ever", {{0, Qt::Key_Escape}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(KeysUntilTheBoxCloses(c.Keys), c.ClosedAfter);
+    }
+    // The mouse closes it at once.
+    EXPECT_EQ(KeysUntilTheBoxCloses({}, true), 0);
 }
 
 namespace {

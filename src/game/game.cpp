@@ -15,6 +15,7 @@ void TGame::NewGame(TLevel level)
     SetLevel(level);
     GameScore = 0;
     Front = TWaterFront{};
+    SourceCell = {-1, -1};
     GameQueue.Clear();
     GameBoard = TBoard();
     PlaceSource();
@@ -28,6 +29,7 @@ void TGame::StartOn(TLevel level, TBoard board)
     SetLevel(level);
     GameScore = 0;
     Front = TWaterFront{};
+    SourceCell = {-1, -1};
     GameQueue.Clear();
     GameBoard = std::move(board);
     for (int column = 0; column < Columns && Front.Col < 0; ++column)
@@ -65,6 +67,7 @@ void TGame::PointWaterOutOf(TCell source)
     // The water leaves the source through its one opening: it heads that
     // way, as if it had come in through the opposite side.
     const TGridElement& element = GameBoard.At(source);
+    SourceCell = source;
     Front.Col = source.Column;
     Front.Row = source.Row;
     for (const TSide side : AllSides)
@@ -72,6 +75,19 @@ void TGame::PointWaterOutOf(TCell source)
             Front.Dir = EnteredThrough(Opposite(side));
             return;
         }
+}
+
+std::optional<TCell> TGame::SourceOutlet() const
+{
+    if (!OnBoard(SourceCell))
+        return std::nullopt;
+    const TGridElement& source = GameBoard.At(SourceCell);
+    if (!source.GetIsStart())
+        return std::nullopt;
+    for (const TSide side : AllSides)
+        if (source.IsOpen(side))
+            return Neighbour(SourceCell, side);
+    return std::nullopt;
 }
 
 void TGame::PlaceDrain()

@@ -9,6 +9,7 @@
 #include "game/sides.h"
 
 #include <cstdint>
+#include <optional>
 
 enum class TGameState : std::int32_t { NoGame = 0, Running = 1, Paused = 2 };
 
@@ -87,6 +88,11 @@ public:
     // Milliseconds between two ticks at the game's level.
     int Interval() const { return LevelTiming(GameLevel).Interval; }
     const TWaterFront& Water() const { return Front; }
+    // The cell beyond the source's opening, where the water goes first,
+    // however far it has run since; it lies off the board when a board laid
+    // out beforehand has its source open towards the edge.  Nothing when the
+    // board has no source.
+    std::optional<TCell> SourceOutlet() const;
     const TBoard& Board() const { return GameBoard; }
     const TQueue& Queue() const { return GameQueue; }
 
@@ -113,6 +119,7 @@ private:
     std::int32_t GameScore = 0;
     double Delay = 0.0;
     TWaterFront Front;
+    TCell SourceCell{-1, -1};  // where the water front started, if anywhere
     TBoard GameBoard;
     TQueue GameQueue;
 };

@@ -1,5 +1,6 @@
 // Playing from the keyboard: the arrow keys move a cursor over the board's
-// cells, Space or Enter lays the head of the queue where it stands.  The
+// cells, Space or Enter lays the head of the queue where it stands, F10
+// opens the menus.  The
 // cursor is a frame over its cell in the frame the window shows; the back
 // buffer never holds it.
 #include "main/mainform.h"
@@ -7,8 +8,11 @@
 #include "platform/application.h"
 
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -36,6 +40,10 @@ bool TMainForm::KeyPressed(int key)
         CancelDrag();
         return true;
     }
+    if (key == Qt::Key_F10) {
+        OpenMenuBar();
+        return true;
+    }
     // Like the drag, the keys act only while a game runs, and not while a
     // piece is held.
     if (GameState() != TGameState::Running || DragActive)
@@ -58,16 +66,19 @@ bool TMainForm::KeyPressed(int key)
 void TMainForm::MoveCursor(TSide side)
 {
     // The first press of a game shows the cursor in front of the source's
-    // opening; a press after the cursor was hidden shows it where it was.
-    // Every other press moves it one cell, up to the board's edges.
+    // opening, wherever the water has run since (on the source itself when
+    // it opens towards the edge); a press after the cursor was hidden shows
+    // it where it was, or where the mouse last laid a piece.  Every other
+    // press moves it one cell, up to the board's edges.
+    const auto clamped = [](TCell cell) {
+        return TCell{std::clamp(cell.Column, 0, Columns - 1), std::clamp(cell.Row, 0, Rows - 1)};
+    };
     if (!CursorPlaced) {
-        const TWaterFront& water = Game.Water();
-        const TCell front = Neighbour(water.Cell(), Opposite(EntrySide(water.Dir)));
-        CursorCell = OnBoard(front) ? front : TCell{Columns / 2, Rows / 2};
+        const std::optional<TCell> outlet = Game.SourceOutlet();
+        CursorCell = outlet ? clamped(*outlet) : TCell{Columns / 2, Rows / 2};
         CursorPlaced = true;
     } else if (CursorShown) {
-        const TCell next = Neighbour(CursorCell, side);
-        CursorCell = {std::clamp(next.Column, 0, Columns - 1), std::clamp(next.Row, 0, Rows - 1)};
+        CursorCell = clamped(Neighbour(CursorCell, side));
     }
     CursorShown = true;
     PresentFrame();
@@ -78,6 +89,27 @@ void TMainForm::HideCursor(bool forNewGame)
     if (forNewGame)
         CursorPlaced = false;
     CursorShown = false;
+}
+
+void TMainForm::LaidWithTheMouse(TCell cell)
+{
+    // Picking the piece up hid the cursor; the next arrow shows it on the
+    // piece just laid, where the player was working, and the presses after
+    // it move it from there.
+    CursorCell = cell;
+    CursorPlaced = true;
+}
+
+// F10 reaches the menus without the mouse: it opens "Gra" with its first
+// item chosen, as a press of the mouse on it would open it; from there the
+// menus' own keys go on (the arrows, Enter, Escape).  A piece held with the
+// mouse is given up first.
+void TMainForm::OpenMenuBar()
+{
+    CancelDrag();
+    MainMenu1->setActiveAction(Gra1->menuAction());
+    if (Gra1->isVisible())
+        Gra1->setActiveAction(Nowagra1);
 }
 
 // Lays the head of the queue in the cell, by the rules of a drop: nothing

@@ -157,6 +157,8 @@ private:
     bool KeyPressed(int key);
     void MoveCursor(TSide side);
     void HideCursor(bool forNewGame);
+    void LaidWithTheMouse(TCell cell);
+    void OpenMenuBar();
     bool LayHead(TCell cell);
     void DrawCursor(TCanvas& frame) const;
 

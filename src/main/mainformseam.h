@@ -32,6 +32,7 @@ public:
     void StartOn(TLevel level, TBoard board) const
     {
         Form.CancelDrag();
+        Form.HideCursor(true);
         Form.Game.StartOn(level, std::move(board));
         Form.BuildPictures();
         Form.StateChanged();

@@ -41,7 +41,9 @@ void TMainForm::FormDragDrop(QObject*, [[maybe_unused]] QObject* Source, int X, 
     if (!IsOverBoard(X, Y))
         return;
     // A refused drop is silent.
-    LayHead({(X - Layout::BoardLeft) / Layout::CellSize, (Y - Layout::BoardTop) / Layout::CellSize});
+    const TCell cell{(X - Layout::BoardLeft) / Layout::CellSize, (Y - Layout::BoardTop) / Layout::CellSize};
+    if (LayHead(cell))
+        LaidWithTheMouse(cell);
 }
 
 void TMainForm::Image1EndDrag(QObject*, [[maybe_unused]] QObject* Target, [[maybe_unused]] int X,

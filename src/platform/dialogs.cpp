@@ -1,9 +1,11 @@
 #include "platform/dialogs.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -19,6 +21,54 @@ TMessageSink& Sink()
     static TMessageSink sink;
     return sink;
 }
+
+TMessageClock& Clock()
+{
+    static TMessageClock clock;
+    return clock;
+}
+
+std::int64_t Now()
+{
+    if (Clock())
+        return Clock()();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Keeps the keys that may still be meant for the game from a box while it
+// is shown: it sees every key event of the application first, and takes
+// the presses of Space and Enter bound for the box or its buttons that are
+// auto-repeats or come too soon.  A Space press taken leaves the button up,
+// so its release clicks nothing either.
+class TEarlyKeyGuard : public QObject {
+public:
+    explicit TEarlyKeyGuard(QWidget& box)
+        : Box(box)
+        , Opened(Now())
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~TEarlyKeyGuard() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Space && key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        if (widget == nullptr || (widget != &Box && !Box.isAncestorOf(widget)))
+            return false;
+        return key->isAutoRepeat() || Now() - Opened < MessageKeyGuardMs;
+    }
+
+private:
+    const QWidget& Box;
+    const std::int64_t Opened;
+};
 
 std::vector<const std::function<void()>*>& BeforeModalHandlers()
 {
@@ -36,6 +86,7 @@ void Show(TMessageKind kind, const QString& text)
     QMessageBox box(kind == TMessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, ApplicationTitle(),
                     text, QMessageBox::Ok, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
+    const TEarlyKeyGuard guard(box);
     box.exec();
 }
 
@@ -59,6 +110,13 @@ void ShowMessage(const QString& text)
 void ShowErrorMessage(const QString& text)
 {
     Show(TMessageKind::Error, text);
+}
+
+TMessageClock SetMessageClock(TMessageClock clock)
+{
+    TMessageClock previous = std::move(Clock());
+    Clock() = std::move(clock);
+    return previous;
 }
 
 TMessageSink SetMessageSink(TMessageSink sink)

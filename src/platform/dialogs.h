@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 enum class TMessageKind { Information, Error };
@@ -16,7 +17,18 @@ const QString& ApplicationTitle();
 void SetApplicationTitle(const QString& title);
 
 // Shows text in a modal box with one OK button and waits until it is closed.
+// Space and Enter that may still be meant for the game do not close it: the
+// auto-repeats of a key held down when it opened, and any press in its
+// first MessageKeyGuardMs.  A later press, Escape or the mouse closes it.
 void ShowMessage(const QString& text);
+
+inline constexpr std::int64_t MessageKeyGuardMs = 500;
+
+// The clock a box measures its first moments by, in milliseconds; the
+// steady clock unless a test sets its own (an empty one brings it back).
+// Returns the clock that was in place.
+using TMessageClock = std::function<std::int64_t()>;
+TMessageClock SetMessageClock(TMessageClock clock);
 
 // Shows text in the standard error box, captioned with the application title.
 void ShowErrorMessage(const QString& text);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -105,6 +106,10 @@ TEST(NewGame, GenerationRulesHoldForManySeeds)
         const TGridElement& source = game.Board().At(s);
         EXPECT_EQ(game.Water().Cell(), s);
         EXPECT_TRUE(source.IsOpen(Opposite(EntrySide(game.Water().Dir))));
+        const std::optional<TCell> outlet = game.SourceOutlet();
+        ASSERT_TRUE(outlet.has_value());
+        EXPECT_EQ(*outlet, Neighbour(s, Opposite(EntrySide(game.Water().Dir))));
+        EXPECT_TRUE(OnBoard(*outlet));
     }
     EXPECT_EQ(*obstacleCounts.begin(), 0);
     EXPECT_EQ(*obstacleCounts.rbegin(), 5);
@@ -164,6 +169,7 @@ TEST(NewGame, NothingRunsBeforeTheFirstGame)
     EXPECT_EQ(game.State(), TGameState::NoGame);
     EXPECT_EQ(game.Queue().Size(), 0u);
     EXPECT_EQ(game.Water().Col, -1);
+    EXPECT_FALSE(game.SourceOutlet().has_value());
     EXPECT_EQ(game.Tick().What, TTick::TWhat::Nothing);
     EXPECT_FALSE(game.Drop({3, 3}).Accepted);
     EXPECT_FALSE(game.Pause());
@@ -187,4 +193,37 @@ TEST(NewGame, StartOnALaidOutBoard)
     ASSERT_EQ(game.Queue().Size(), TQueue::Length);
     for (size_t i = 0; i < TQueue::Length; ++i)
         EXPECT_EQ(game.Queue().At(i).GetName(), NewRandomPiece(expected)->GetName());
+}
+
+TEST(NewGame, TheSourcesOutletStaysWhereverTheWaterRuns)
+{
+    struct Case {
+        const char* Name;
+        TBoard Board;
+        std::optional<TCell> Outlet;
+    };
+    Case cases[] = {
+        {"right, then down past a bend", Pipeline({5, 5}, {TSide::Right, TSide::Bottom, TSide::Bottom}), TCell{6, 5}},
+        {"up, then left", Pipeline({3, 6}, {TSide::Top, TSide::Left, TSide::Left}), TCell{3, 5}},
+        {"left, then up past a bend", Pipeline({9, 2}, {TSide::Left, TSide::Top}), TCell{8, 2}},
+        {"down into the drain", Pipeline({1, 1}, {TSide::Bottom}), TCell{1, 2}},
+        {"towards the edge", BoardOf({{{0, 4}, "START_LEFT"}}), TCell{-1, 4}},
+        {"no source", BoardOf({{{4, 4}, "ELEMENT_CROSS"}}), std::nullopt},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPlayedGame play(std::move(c.Board));
+        EXPECT_EQ(play.Game.SourceOutlet(), c.Outlet);
+        // The water runs on to the end of the game: the outlet stays.
+        play.UntilEnd();
+        EXPECT_EQ(play.Game.SourceOutlet(), c.Outlet);
+    }
+
+    // A new game on a board without a source forgets the last one's.
+    TRandomGenerator random(4);
+    TGame game(random);
+    game.NewGame(TLevel::Beginner);
+    ASSERT_TRUE(game.SourceOutlet().has_value());
+    game.StartOn(TLevel::Beginner, TBoard());
+    EXPECT_FALSE(game.SourceOutlet().has_value());
 }
