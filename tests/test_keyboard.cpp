@@ -298,6 +298,82 @@ TEST_F(Keyboard, AWholeGameWonWithKeysAlone)
         << Messages[0].second.toStdString();
 }
 
+TEST_F(Keyboard, F10OpensTheMenusAndTheArrowsGoThroughThem)
+{
+    QMenuBar* bar = Form->menuBar();
+    const QImage barAtRest = bar->grab().toImage();
+    QMenu* gra = Item(QStringLiteral("Gra"))->menu();
+    QMenu* poziom = Item(QStringLiteral("Poziom"))->menu();
+    QMenu* pomoc = Item(QStringLiteral("Pomoc"))->menu();
+    QAction* pause = Item(QStringLiteral("Wstrzymaj/wznów grę"));
+    // The keys go to the window, which hands them to whatever has them:
+    // the board, or a menu that is open.
+    const auto key = [this](Qt::Key k) { QTest::keyClick(Form->windowHandle(), k); };
+
+    // With no game "Gra" opens with its pause item disabled, the first item
+    // chosen; the arrows go round the three menus and down their items.
+    // Opening it sets the pause item by the game's state, whatever it was.
+    pause->setEnabled(true);
+    key(Qt::Key_F10);
+    ASSERT_EQ(QApplication::activePopupWidget(), gra);
+    EXPECT_EQ(gra->activeAction(), Item(QStringLiteral("Nowa gra")));
+    EXPECT_FALSE(pause->isEnabled());
+    key(Qt::Key_Right);
+    EXPECT_EQ(QApplication::activePopupWidget(), poziom);
+    key(Qt::Key_Right);
+    EXPECT_EQ(QApplication::activePopupWidget(), pomoc);
+    key(Qt::Key_Right);
+    EXPECT_EQ(QApplication::activePopupWidget(), gra);
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    ASSERT_EQ(QApplication::activePopupWidget(), poziom);
+    EXPECT_EQ(poziom->activeAction(), Item(QStringLiteral("Początkujący")));
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(Form->CheckedLevel(), TLevel::Intermediate);
+    EXPECT_EQ(Form->GameState(), TGameState::NoGame);
+
+    // In a game the pause item is enabled and chosen with the arrows; the
+    // game's own keys work as before.
+    StartOn({{{5, 5}, "START_RIGHT"}});
+    key(Qt::Key_F10);
+    ASSERT_EQ(QApplication::activePopupWidget(), gra);
+    EXPECT_TRUE(pause->isEnabled());
+    key(Qt::Key_Down);
+    EXPECT_EQ(gra->activeAction(), pause);
+    key(Qt::Key_Return);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(Form->GameState(), TGameState::Paused);
+    key(Qt::Key_F3);
+    EXPECT_EQ(Form->GameState(), TGameState::Running);
+    key(Qt::Key_Left);
+    EXPECT_TRUE(Seam->CursorShown());
+
+    // Escape, or F10 again, closes the menus, from whichever menu the
+    // arrows have reached: the arrows are the board's again at once, and
+    // the menu bar looks as it did.
+    for (const Qt::Key closing : {Qt::Key_Escape, Qt::Key_F10}) {
+        key(Qt::Key_F10);
+        key(Qt::Key_Left);
+        ASSERT_EQ(QApplication::activePopupWidget(), pomoc);
+        key(closing);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(bar->grab().toImage(), barAtRest);
+        const TCell before = Seam->CursorCell();
+        key(Qt::Key_Left);
+        EXPECT_EQ(Seam->CursorCell(), (TCell{before.Column - 1, before.Row}));
+    }
+    key(Qt::Key_F2);
+    EXPECT_FALSE(Seam->CursorShown());
+    EXPECT_NE(Form->Board().At({5, 5}).GetName(), "START_RIGHT");
+    for (QAction* menu : bar->actions()) {
+        EXPECT_FALSE(menu->text().contains(QLatin1Char('&'))) << menu->text().toStdString();
+        for (QAction* item : menu->menu()->actions())
+            EXPECT_FALSE(item->text().contains(QLatin1Char('&'))) << item->text().toStdString();
+    }
+}
+
 // Run by the test entry of the screen of twice the density.
 TEST_F(Keyboard, HighDensityCursorIsSharp)
 {

@@ -22,7 +22,35 @@ namespace {
 constexpr TColor CursorOutline = RGBColor(20, 24, 28);
 constexpr int CursorBand = 3;
 
+// Escape and F10 in an open menu close the menus and give the keys back to
+// the board at once, as a press of the mouse beside them does.  Without it
+// Escape would leave the menu bar holding the arrows with nothing on the
+// screen to show it, until a second Escape.
+class TMenuCloser : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<const QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Escape && key != Qt::Key_F10)
+            return false;
+        static_cast<QWidget*>(watched)->close();
+        return true;
+    }
+};
+
 }  // namespace
+
+void TMainForm::CloseMenusWithKeys()
+{
+    auto* closer = new TMenuCloser(this);
+    for (QMenu* menu : {Gra1, Poziom1, Pomoc1})
+        menu->installEventFilter(closer);
+}
 
 void TMainForm::keyPressEvent(QKeyEvent* event)
 {
@@ -100,10 +128,10 @@ void TMainForm::LaidWithTheMouse(TCell cell)
     CursorPlaced = true;
 }
 
-// F10 reaches the menus without the mouse: it opens "Gra" with its first
-// item chosen, as a press of the mouse on it would open it; from there the
-// menus' own keys go on (the arrows, Enter, Escape).  A piece held with the
-// mouse is given up first.
+// F10 reaches the menus without the mouse: it opens "Gra" as a press of the
+// mouse on it does, with its first item chosen; from there the menus' own
+// keys go on (the arrows, Enter), and Escape or F10 closes them.  A piece
+// held with the mouse is given up first.
 void TMainForm::OpenMenuBar()
 {
     CancelDrag();

@@ -116,6 +116,7 @@ void TMainForm::CreateMenus()
     N2 = Pomoc1->addSeparator();
     Oprogramie1 = Pomoc1->addAction(QStringLiteral("O programie..."));
     OnTriggered(Oprogramie1, this, "otwierania okna O programie", &TMainForm::Oprogramie1Click);
+    CloseMenusWithKeys();
 }
 
 void TMainForm::FormCreate(QObject*)

@@ -159,6 +159,7 @@ private:
     void HideCursor(bool forNewGame);
     void LaidWithTheMouse(TCell cell);
     void OpenMenuBar();
+    void CloseMenusWithKeys();
     bool LayHead(TCell cell);
     void DrawCursor(TCanvas& frame) const;
 
