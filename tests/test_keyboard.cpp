@@ -4,6 +4,11 @@
 #include "formfixture.h"
 #include "planner.h"
 
+#include <QMessageBox>
+#include <QWindow>
+
+#include <cstdint>
+
 namespace {
 
 constexpr TColor Outline = RGBColor(20, 24, 28);
@@ -296,6 +301,61 @@ TEST_F(Keyboard, AWholeGameWonWithKeysAlone)
     ASSERT_EQ(Messages.size(), 1u);
     EXPECT_TRUE(Messages[0].second.startsWith(QStringLiteral("Koniec gry - wygrana.")))
         << Messages[0].second.toStdString();
+}
+
+TEST_F(Keyboard, TheResultIsNotLostToAKeyMeantForTheBoard)
+{
+    // The real message box this time, on a clock of the test's own.
+    TMessageSinkScope boxes{TMessageSink{}};
+    std::int64_t now = 0;
+    const TMessageClock clock = SetMessageClock([&] { return now; });
+    StartOn({{{5, 5}, "START_RIGHT"}});
+    Key(Qt::Key_Right);
+    ASSERT_EQ(Seam->CursorCell(), (TCell{6, 5}));
+
+    // Return held on the board as the water leaks: its repeats, a quick
+    // tap of Space, then a deliberate Return once the box can be read.
+    QString told;
+    std::vector<bool> shownAfter;
+    QTimer player;
+    player.setInterval(0);
+    QObject::connect(&player, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        player.stop();
+        told = box->text();
+        QWindow* window = box->windowHandle();
+        const auto send = [&](bool press, Qt::Key key, bool repeat) {
+            QTest::simulateEvent(window, press, key, {}, key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r"),
+                                 repeat);
+        };
+        for (int i = 0; i < 3; ++i) {
+            now += 30;
+            send(false, Qt::Key_Return, true);
+            send(true, Qt::Key_Return, true);
+        }
+        send(false, Qt::Key_Return, false);
+        shownAfter.push_back(box->isVisible());
+        now += 200;
+        send(true, Qt::Key_Space, false);
+        send(false, Qt::Key_Space, false);
+        shownAfter.push_back(box->isVisible());
+        now += MessageKeyGuardMs;
+        send(true, Qt::Key_Return, false);
+        shownAfter.push_back(box->isVisible());
+        if (box->isVisible())
+            box->reject();
+    });
+    player.start();
+    Key(Qt::Key_Return);
+    TickUntilEnd();
+    player.stop();
+    SetMessageClock(clock);
+
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Koniec gry - woda wyciekła."))) << told.toStdString();
+    EXPECT_EQ(shownAfter, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(Form->GameState(), TGameState::NoGame);
 }
 
 TEST_F(Keyboard, F10OpensTheMenusAndTheArrowsGoThroughThem)
