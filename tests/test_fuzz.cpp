@@ -131,7 +131,9 @@ int OutsideWarnings = 0;
 void QuietOutsideEvents(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtWarningMsg && (message.startsWith(QLatin1String("Mouse event at ")) ||
-                                 message == QLatin1String("This plugin does not support grabbing the mouse"))) {
+                                 message == QLatin1String("This plugin does not support grabbing the mouse") ||
+                                 message == QLatin1String("This plugin does not support grabbing the keyboard") ||
+                                 message == QLatin1String("This plugin does not support raise()"))) {
         ++OutsideWarnings;
         return;
     }
@@ -149,6 +151,8 @@ protected:
     std::mt19937 Gen;
     QAction* PauseItem = nullptr;
     QAction* AboutItem = nullptr;
+    QMenu* GameMenu = nullptr;
+    int MenusOpened = 0;
     QAction* LevelItems[3] = {};
     std::uint32_t Seed = 0;
     std::int64_t Index = 0;
@@ -199,6 +203,7 @@ protected:
         Timer1().blockSignals(true);
         PauseItem = Item(QStringLiteral("Wstrzymaj/wznów grę"));
         AboutItem = Item(QStringLiteral("O programie..."));
+        GameMenu = Item(QStringLiteral("Gra"))->menu();
         LevelItems[0] = Item(QStringLiteral("Początkujący"));
         LevelItems[1] = Item(QStringLiteral("Średniozaawansowany"));
         LevelItems[2] = Item(QStringLiteral("Ekspert"));
@@ -618,7 +623,8 @@ protected:
 
     // A key: Escape gives a held piece up; the arrows show and move the
     // keyboard's cursor, Space and Enter lay the head where it stands, by
-    // the rules of a drop; the others do nothing.
+    // the rules of a drop; F10 opens the "Gra" menu unless a piece is held
+    // (the run closes it again with Escape or F10); the others do nothing.
     void PressKey(const TBefore& b, Qt::Key key)
     {
         Record(TEvent::KeyOther, {}, int(key));
@@ -628,6 +634,14 @@ protected:
         const bool dropExpected = plays && lay && b.CursorShown && Cell(b.Cursor.Column, b.Cursor.Row).GetReplaceable();
         const bool targetBare = b.CursorShown && Cell(b.Cursor.Column, b.Cursor.Row).GetBare();
         QTest::keyClick(KeyTarget(), key);
+        if (key == Qt::Key_F10 && !b.Dragging) {
+            QWidget* menu = QApplication::activePopupWidget();
+            if (menu != GameMenu)
+                return Fail("F10 did not open the Gra menu");
+            QTest::keyClick(menu, ++MenusOpened % 2 ? Qt::Key_Escape : Qt::Key_F10);
+            if (QApplication::activePopupWidget() != nullptr)
+                return Fail("Escape or F10 left a menu open");
+        }
         if (key == Qt::Key_Escape) {
             ExpectNoDrag("Escape");
             if (b.Dragging)

@@ -201,7 +201,11 @@ TEST_F(Keyboard, TheMouseAndTheEndOfAGameHideTheCursor)
         Press(Handle());
         EXPECT_FALSE(Seam->CursorShown());
         EXPECT_EQ(ShownImage(), BackImage());
-        Key(Qt::Key_Down);  // keys do nothing while a piece is held
+        // Keys do nothing while a piece is held, F10 included.
+        Key(Qt::Key_Down);
+        Key(Qt::Key_F10);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_TRUE(Form->Dragging());
         Move(CellCentre(5, 5));
         if (giveUp)
             Key(Qt::Key_Escape);

@@ -68,13 +68,15 @@ bool TMainForm::KeyPressed(int key)
         CancelDrag();
         return true;
     }
+    // Like the drag, the keys act only while a game runs, and not while a
+    // piece is held; F10 opens the menus whenever no piece is held.
+    if (DragActive)
+        return false;
     if (key == Qt::Key_F10) {
         OpenMenuBar();
         return true;
     }
-    // Like the drag, the keys act only while a game runs, and not while a
-    // piece is held.
-    if (GameState() != TGameState::Running || DragActive)
+    if (GameState() != TGameState::Running)
         return false;
     switch (key) {
     case Qt::Key_Left: MoveCursor(TSide::Left); return true;
@@ -130,11 +132,9 @@ void TMainForm::LaidWithTheMouse(TCell cell)
 
 // F10 reaches the menus without the mouse: it opens "Gra" as a press of the
 // mouse on it does, with its first item chosen; from there the menus' own
-// keys go on (the arrows, Enter), and Escape or F10 closes them.  A piece
-// held with the mouse is given up first.
+// keys go on (the arrows, Enter), and Escape or F10 closes them.
 void TMainForm::OpenMenuBar()
 {
-    CancelDrag();
     MainMenu1->setActiveAction(Gra1->menuAction());
     if (Gra1->isVisible())
         Gra1->setActiveAction(Nowagra1);
