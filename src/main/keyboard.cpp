@@ -1,8 +1,7 @@
 // Playing from the keyboard: the arrow keys move a cursor over the board's
 // cells, Space or Enter lays the head of the queue where it stands, F10
-// opens the menus.  The
-// cursor is a frame over its cell in the frame the window shows; the back
-// buffer never holds it.
+// opens the menus.  The cursor is a frame over its cell in the frame the
+// window shows; the back buffer never holds it.
 #include "main/mainform.h"
 
 #include "platform/application.h"

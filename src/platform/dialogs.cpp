@@ -36,8 +36,8 @@ std::int64_t Now()
         .count();
 }
 
-// Keeps the keys that may still be meant for the game from a box while it
-// is shown: it sees every key event of the application first, and takes
+// Keeps the keys that may still be meant for the window beneath from a box
+// while it is shown: it sees every key event of the application first, and takes
 // the presses of Space and Enter bound for the box or its buttons that are
 // auto-repeats or come too soon.  A Space press taken leaves the button up,
 // so its release clicks nothing either.

@@ -17,11 +17,14 @@ const QString& ApplicationTitle();
 void SetApplicationTitle(const QString& title);
 
 // Shows text in a modal box with one OK button and waits until it is closed.
-// Space and Enter that may still be meant for the game do not close it: the
-// auto-repeats of a key held down when it opened, and any press in its
-// first MessageKeyGuardMs.  A later press, Escape or the mouse closes it.
 void ShowMessage(const QString& text);
 
+// Shows text in the standard error box, captioned with the application title.
+void ShowErrorMessage(const QString& text);
+
+// Space and Enter that may still be meant for the window beneath do not
+// close either box: a held key's auto-repeats, and any press in the box's
+// first MessageKeyGuardMs.  A later press, Escape or the mouse closes it.
 inline constexpr std::int64_t MessageKeyGuardMs = 500;
 
 // The clock a box measures its first moments by, in milliseconds; the
@@ -29,9 +32,6 @@ inline constexpr std::int64_t MessageKeyGuardMs = 500;
 // Returns the clock that was in place.
 using TMessageClock = std::function<std::int64_t()>;
 TMessageClock SetMessageClock(TMessageClock clock);
-
-// Shows text in the standard error box, captioned with the application title.
-void ShowErrorMessage(const QString& text);
 
 // Replaces the modal boxes by `sink` (an empty sink brings the boxes back);
 // returns the sink that was in place.
