@@ -4,6 +4,7 @@
 // buffer never holds it.
 #include "main/mainform.h"
 
+#include "main/accessibility.h"
 #include "platform/application.h"
 
 #include <QKeyEvent>
@@ -71,6 +72,7 @@ void TMainForm::MoveCursor(TSide side)
     }
     CursorShown = true;
     PresentFrame();
+    Accessibility::CursorMoved(*this);
 }
 
 void TMainForm::HideCursor(bool forNewGame)
@@ -78,6 +80,7 @@ void TMainForm::HideCursor(bool forNewGame)
     if (forNewGame)
         CursorPlaced = false;
     CursorShown = false;
+    Accessibility::CursorHidden(*this);
 }
 
 // Lays the head of the queue in the cell, by the rules of a drop: nothing
