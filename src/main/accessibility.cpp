@@ -89,10 +89,10 @@ int ItemPosition(int index)
 
 }  // namespace
 
-// The accessible parts of one window that have no widget: made on the
-// first question of assistive technology, a child of the window, and with
-// it they go.  It keeps the names last told, so that only a name that
-// changed is told again.
+// The accessible parts of one window that have no widget: made when
+// assistive technology first asks for them or is first told something, a
+// child of the window, and with it they go.  It keeps the names as they
+// were when made or last told, so that only a name that changed is told.
 class TAccessibleGame : public QObject {
 public:
     explicit TAccessibleGame(TMainForm& form);
@@ -568,9 +568,7 @@ void CellDrawn(TMainForm& form, TCell cell)
 {
     if (!Listening())
         return;
-    TAccessibleGame* game = TAccessibleGame::Of(form, false);
-    if (!game)
-        return;  // nothing has asked for the cells yet
+    TAccessibleGame* game = TAccessibleGame::Of(form, true);
     QString& told = game->CellNames.at(std::size_t(CellIndex(cell)));
     QString name = TAccessibleGame::CellName(form, cell);
     if (name == told)
@@ -584,9 +582,7 @@ void QueueDrawn(TMainForm& form)
 {
     if (!Listening())
         return;
-    TAccessibleGame* game = TAccessibleGame::Of(form, false);
-    if (!game)
-        return;
+    TAccessibleGame* game = TAccessibleGame::Of(form, true);
     for (int i = 0; i < QueueItems; ++i) {
         QString& told = game->ItemNames.at(std::size_t(i));
         QString name = TAccessibleGame::ItemName(form, i);
@@ -602,9 +598,7 @@ void StatusDrawn(TMainForm& form)
 {
     if (!Listening())
         return;
-    TAccessibleGame* game = TAccessibleGame::Of(form, false);
-    if (!game)
-        return;
+    TAccessibleGame* game = TAccessibleGame::Of(form, true);
     QString name = TAccessibleGame::StatusName(form);
     if (name == game->StatusText)
         return;
@@ -639,6 +633,11 @@ void CursorHidden(TMainForm& form)
         return;
     QAccessibleEvent event(board, QAccessible::Focus);
     Send(event);
+}
+
+bool PartsMade(TMainForm& form)
+{
+    return TAccessibleGame::Of(form, false) != nullptr;
 }
 
 void SetWitness(std::function<void(QAccessibleEvent*)> witness)

@@ -42,6 +42,10 @@ void CursorMoved(TMainForm& form);
 // The cursor was hidden: the board takes the focus back.
 void CursorHidden(TMainForm& form);
 
+// Whether the window's accessible cells, queue and status line have been
+// made (for the tests).
+bool PartsMade(TMainForm& form);
+
 // For the tests: sees every event the window sends, and counts as a
 // listener.  (Qt hands its own update handler nothing while no platform
 // bridge is active, as on the offscreen platform.)
