@@ -5,9 +5,14 @@
 // the focus).
 #include "formfixture.h"
 
+#include "about/aboutbox.h"
+#include "help/helpform.h"
 #include "main/accessibility.h"
 
+#include "buildsettings.h"
+
 #include <QAccessible>
+#include <QPlainTextEdit>
 
 #include <map>
 
@@ -372,4 +377,78 @@ TEST_F(AccessibleWindow, NothingIsMadeOrToldWhileNothingListens)
     // Asking makes them.
     ASSERT_NE(Board()->child(0), nullptr);
     EXPECT_TRUE(Accessibility::PartsMade(*Form));
+}
+
+namespace {
+
+// Every name and value of the interface and of all below it.
+QStringList TextsBelow(QAccessibleInterface* node, int depth = 0)
+{
+    QStringList texts;
+    if (!node || depth > 8)
+        return texts;
+    for (const QAccessible::Text t : {QAccessible::Name, QAccessible::Value, QAccessible::Description})
+        if (const QString text = node->text(t); !text.isEmpty())
+            texts << text;
+    for (int i = 0; i < node->childCount(); ++i)
+        texts << TextsBelow(node->child(i), depth + 1);
+    return texts;
+}
+
+}  // namespace
+
+TEST(AccessibleSideWindows, TheRulesTextIsReadWithItsName)
+{
+    THelpForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Zasady gry"));
+    auto* edit = form.findChild<QPlainTextEdit*>();
+    ASSERT_NE(edit, nullptr);
+    QAccessibleInterface* text = QAccessible::queryAccessibleInterface(edit);
+    EXPECT_EQ(text->text(QAccessible::Name), QStringLiteral("Zasady gry"));
+    EXPECT_TRUE(text->state().readOnly);
+    // The whole text, through the text interface a screen reader reads it by.
+    ASSERT_NE(text->textInterface(), nullptr);
+    const QString read = text->textInterface()->text(0, text->textInterface()->characterCount());
+    EXPECT_EQ(read, edit->toPlainText());
+    EXPECT_FALSE(read.isEmpty());
+    // It lies in the window's tree.
+    QAccessibleInterface* up = text;
+    while (up && up != window)
+        up = up->parent();
+    EXPECT_EQ(up, window);
+}
+
+TEST(AccessibleSideWindows, TheAboutBoxTextsAndLinkAreRead)
+{
+    TAboutBox box;
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    const QStringList texts = TextsBelow(QAccessible::queryAccessibleInterface(&box));
+    for (const QString& expected :
+         {QStringLiteral("O programie"), QStringLiteral("Kranolit"), QString::fromUtf8(BuildSettings::ProgramVersion),
+          QString::fromUtf8(BuildSettings::Copyright), QString::fromUtf8(BuildSettings::Homepage),
+          QStringLiteral("OK")})
+        EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << " not in " << texts.join(" | ").toStdString();
+}
+
+TEST(AccessibleSideWindows, TheResultOfAGameIsRead)
+{
+    const QString result = QStringLiteral("Koniec gry - wygrana.\n\nZdobyte punkty: 2300");
+    QStringList texts;
+    QTimer reader;
+    reader.setInterval(0);
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            reader.stop();
+            texts = TextsBelow(QAccessible::queryAccessibleInterface(box));
+            box->close();
+        }
+    });
+    reader.start();
+    ShowMessage(result);
+    EXPECT_TRUE(texts.contains(result)) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("OK"))) << texts.join(" | ").toStdString();
 }

@@ -259,7 +259,7 @@ public:
         case TPart::Item:
             if (t == QAccessible::Name)
                 return TAccessibleGame::ItemName(*Form, Index);
-            if (t == QAccessible::Description)
+            if (t == QAccessible::Description && std::size_t(ItemPosition(Index)) < Form->Queue().Size())
                 return ItemPosition(Index) == 0 ? QStringLiteral("następny do ułożenia")
                                                 : QStringLiteral("w kolejce, %1. do ułożenia").arg(ItemPosition(Index) + 1);
             return {};
