@@ -17,6 +17,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -95,10 +96,22 @@ int ItemPosition(int index)
 // were when made or last told, so that only a name that changed is told.
 class TAccessibleGame : public QObject {
 public:
-    explicit TAccessibleGame(TMainForm& form);
-    ~TAccessibleGame() override;
+    // `open`: with the interfaces; a closed one stands for a window that
+    // is going, and makes none.
+    TAccessibleGame(TMainForm& form, bool open);
+    ~TAccessibleGame() override { Close(); }
+
+    // Gives the interfaces up: they answer nothing from now on.
+    void Close();
+    bool IsOpen() const { return Open; }
 
     static TAccessibleGame* Of(TMainForm& form, bool make);
+    // The window is going: nothing of it may be read any more.
+    static bool Going(TMainForm& form)
+    {
+        const TAccessibleGame* game = Of(form, false);
+        return game && !game->IsOpen();
+    }
 
     QAccessibleInterface* Cell(TCell cell) const { return QAccessible::accessibleInterface(CellIds.at(std::size_t(CellIndex(cell)))); }
     QAccessibleInterface* Queue() const { return QAccessible::accessibleInterface(QueueId); }
@@ -131,7 +144,7 @@ public:
     std::optional<TCell> Focused;
 
 private:
-    TMainForm& Form;
+    bool Open = false;
     std::array<QAccessible::Id, CellCount> CellIds{};
     QAccessible::Id QueueId = 0;
     std::array<QAccessible::Id, QueueItems> ItemIds{};
@@ -337,7 +350,7 @@ public:
     }
     QAccessibleInterface* focusChild() const override
     {
-        if (Form)
+        if (Form && !TAccessibleGame::Going(*Form))
             if (const std::optional<TCell> cursor = TAccessibleGame::Cursor(*Form))
                 return Game()->Cell(*cursor);
         return QAccessibleWidget::focusChild();
@@ -357,7 +370,7 @@ public:
     {
         QAccessible::State s = QAccessibleWidget::state();
         // While the cursor is shown its cell has the focus, not the board.
-        if (Form && TAccessibleGame::Cursor(*Form))
+        if (Form && !TAccessibleGame::Going(*Form) && TAccessibleGame::Cursor(*Form))
             s.focused = false;
         return s;
     }
@@ -455,10 +468,12 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
 
 }  // namespace
 
-TAccessibleGame::TAccessibleGame(TMainForm& form)
+TAccessibleGame::TAccessibleGame(TMainForm& form, bool open)
     : QObject(&form)
-    , Form(form)
+    , Open(open)
 {
+    if (!open)
+        return;
     for (int i = 0; i < CellCount; ++i) {
         CellIds.at(std::size_t(i)) = QAccessible::registerAccessibleInterface(new TCellAccessible(form, IndexCell(i)));
         CellNames.at(std::size_t(i)) = CellName(form, IndexCell(i));
@@ -474,14 +489,17 @@ TAccessibleGame::TAccessibleGame(TMainForm& form)
     Focused = Cursor(form);
 }
 
-TAccessibleGame::~TAccessibleGame()
+void TAccessibleGame::Close()
 {
-    for (const QAccessible::Id id : CellIds)
-        QAccessible::deleteAccessibleInterface(id);
-    for (const QAccessible::Id id : ItemIds)
-        QAccessible::deleteAccessibleInterface(id);
-    QAccessible::deleteAccessibleInterface(QueueId);
-    QAccessible::deleteAccessibleInterface(StatusId);
+    if (!Open)
+        return;
+    Open = false;
+    for (QAccessible::Id& id : CellIds)
+        QAccessible::deleteAccessibleInterface(std::exchange(id, 0));
+    for (QAccessible::Id& id : ItemIds)
+        QAccessible::deleteAccessibleInterface(std::exchange(id, 0));
+    QAccessible::deleteAccessibleInterface(std::exchange(QueueId, 0));
+    QAccessible::deleteAccessibleInterface(std::exchange(StatusId, 0));
 }
 
 TAccessibleGame* TAccessibleGame::Of(TMainForm& form, bool make)
@@ -491,7 +509,7 @@ TAccessibleGame* TAccessibleGame::Of(TMainForm& form, bool make)
         if ((game = dynamic_cast<TAccessibleGame*>(child)))
             break;
     if (!game && make)
-        game = new TAccessibleGame(form);
+        game = new TAccessibleGame(form, true);
     return game;
 }
 
@@ -569,6 +587,8 @@ void CellDrawn(TMainForm& form, TCell cell)
     if (!Listening())
         return;
     TAccessibleGame* game = TAccessibleGame::Of(form, true);
+    if (!game->IsOpen())
+        return;
     QString& told = game->CellNames.at(std::size_t(CellIndex(cell)));
     QString name = TAccessibleGame::CellName(form, cell);
     if (name == told)
@@ -583,6 +603,8 @@ void QueueDrawn(TMainForm& form)
     if (!Listening())
         return;
     TAccessibleGame* game = TAccessibleGame::Of(form, true);
+    if (!game->IsOpen())
+        return;
     for (int i = 0; i < QueueItems; ++i) {
         QString& told = game->ItemNames.at(std::size_t(i));
         QString name = TAccessibleGame::ItemName(form, i);
@@ -599,6 +621,8 @@ void StatusDrawn(TMainForm& form)
     if (!Listening())
         return;
     TAccessibleGame* game = TAccessibleGame::Of(form, true);
+    if (!game->IsOpen())
+        return;
     QString name = TAccessibleGame::StatusName(form);
     if (name == game->StatusText)
         return;
@@ -613,7 +637,7 @@ void CursorMoved(TMainForm& form)
         return;
     TAccessibleGame* game = TAccessibleGame::Of(form, true);
     const std::optional<TCell> cursor = TAccessibleGame::Cursor(form);
-    if (!cursor || game->Focused == cursor)
+    if (!game->IsOpen() || !cursor || game->Focused == cursor)
         return;
     game->Focused = cursor;
     QAccessibleEvent event(game->Cell(*cursor), QAccessible::Focus);
@@ -625,7 +649,7 @@ void CursorHidden(TMainForm& form)
     if (!Listening())
         return;
     TAccessibleGame* game = TAccessibleGame::Of(form, false);
-    if (!game || !game->Focused)
+    if (!game || !game->IsOpen() || !game->Focused)
         return;
     game->Focused.reset();
     QWidget* board = TAccessibleGame::Board(form);
@@ -635,9 +659,18 @@ void CursorHidden(TMainForm& form)
     Send(event);
 }
 
+void Release(TMainForm& form)
+{
+    if (TAccessibleGame* game = TAccessibleGame::Of(form, false))
+        game->Close();
+    else if (Listening())
+        new TAccessibleGame(form, false);
+}
+
 bool PartsMade(TMainForm& form)
 {
-    return TAccessibleGame::Of(form, false) != nullptr;
+    const TAccessibleGame* game = TAccessibleGame::Of(form, false);
+    return game && game->IsOpen();
 }
 
 void SetWitness(std::function<void(QAccessibleEvent*)> witness)

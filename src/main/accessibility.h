@@ -42,6 +42,9 @@ void CursorMoved(TMainForm& form);
 // The cursor was hidden: the board takes the focus back.
 void CursorHidden(TMainForm& form);
 
+// The window is going: its accessible parts answer nothing from now on.
+void Release(TMainForm& form);
+
 // Whether the window's accessible cells, queue and status line have been
 // made (for the tests).
 bool PartsMade(TMainForm& form);

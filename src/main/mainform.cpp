@@ -56,6 +56,7 @@ TMainForm::TMainForm(TRandomGenerator& random, QWidget* parent)
 
 TMainForm::~TMainForm()
 {
+    Accessibility::Release(*this);
     FormDestroy(this);
 }
 
