@@ -180,7 +180,8 @@ TEST_F(AccessibleWindow, TheWindowShowsTheMenusTheBoardTheQueueAndTheStatusLine)
 
     // The status line says what it shows.
     EXPECT_EQ(Status()->text(QAccessible::Name), Seam->StatusShown());
-    EXPECT_EQ(Status()->text(QAccessible::Name), QStringLiteral("Zdobyte punkty: 0                Poziom: początkujący"));
+    EXPECT_EQ(Status()->text(QAccessible::Name),
+              QStringLiteral("Zdobyte punkty: 0                Poziom: początkujący"));
 }
 
 TEST_F(AccessibleWindow, CellsSayWhatLiesOnThem)
@@ -284,7 +285,8 @@ TEST_F(AccessibleWindow, TheStatusLineFollowsTheScore)
     Listen();
     WaterInto({6, 5});
     EXPECT_EQ(Form->Score(), 100);
-    EXPECT_EQ(Status()->text(QAccessible::Name), QStringLiteral("Zdobyte punkty: 100                Poziom: początkujący"));
+    EXPECT_EQ(Status()->text(QAccessible::Name),
+              QStringLiteral("Zdobyte punkty: 100                Poziom: początkujący"));
     ASSERT_EQ(EventsOf(QAccessible::NameChanged).size(), 2u);
     EXPECT_EQ(EventsOf(QAccessible::NameChanged)[0].Target, CellAt(6, 5));
     EXPECT_EQ(EventsOf(QAccessible::NameChanged)[1].Target, Status());
@@ -431,7 +433,8 @@ TEST(AccessibleSideWindows, TheAboutBoxTextsAndLinkAreRead)
          {QStringLiteral("O programie"), QStringLiteral("Kranolit"), QString::fromUtf8(BuildSettings::ProgramVersion),
           QString::fromUtf8(BuildSettings::Copyright), QString::fromUtf8(BuildSettings::Homepage),
           QStringLiteral("OK")})
-        EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << " not in " << texts.join(" | ").toStdString();
+        EXPECT_TRUE(texts.contains(expected))
+            << expected.toStdString() << " not in " << texts.join(" | ").toStdString();
 }
 
 TEST(AccessibleSideWindows, TheResultOfAGameIsRead)

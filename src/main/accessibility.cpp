@@ -3,8 +3,8 @@
 // of their own; the main window's interface adds the queue and the status
 // line beside the menu bar and the board.  The cells, the queue's items and
 // the status line have no widget of their own: their interfaces are made
-// the first time assistive technology asks for them, registered with Qt,
-// and given up with the window.
+// the first time assistive technology asks for them or is told something,
+// registered with Qt, and given up with the window.
 #include "main/accessibility.h"
 
 #include "main/mainform.h"
@@ -113,13 +113,22 @@ public:
         return game && !game->IsOpen();
     }
 
-    QAccessibleInterface* Cell(TCell cell) const { return QAccessible::accessibleInterface(CellIds.at(std::size_t(CellIndex(cell)))); }
+    QAccessibleInterface* Cell(TCell cell) const
+    {
+        return QAccessible::accessibleInterface(CellIds.at(std::size_t(CellIndex(cell))));
+    }
     QAccessibleInterface* Queue() const { return QAccessible::accessibleInterface(QueueId); }
-    QAccessibleInterface* Item(int index) const { return QAccessible::accessibleInterface(ItemIds.at(std::size_t(index))); }
+    QAccessibleInterface* Item(int index) const
+    {
+        return QAccessible::accessibleInterface(ItemIds.at(std::size_t(index)));
+    }
     QAccessibleInterface* Status() const { return QAccessible::accessibleInterface(StatusId); }
 
     // What the window shows, read from it.
-    static QString CellName(const TMainForm& form, TCell cell) { return Accessibility::ElementName(form.Board().At(cell)); }
+    static QString CellName(const TMainForm& form, TCell cell)
+    {
+        return Accessibility::ElementName(form.Board().At(cell));
+    }
     static QString ItemName(const TMainForm& form, int index);
     static QString StatusName(const TMainForm& form) { return form.StatusBandText; }
     static std::optional<TCell> Cursor(const TMainForm& form)
@@ -273,8 +282,9 @@ public:
             if (t == QAccessible::Name)
                 return TAccessibleGame::ItemName(*Form, Index);
             if (t == QAccessible::Description && std::size_t(ItemPosition(Index)) < Form->Queue().Size())
-                return ItemPosition(Index) == 0 ? QStringLiteral("następny do ułożenia")
-                                                : QStringLiteral("w kolejce, %1. do ułożenia").arg(ItemPosition(Index) + 1);
+                return ItemPosition(Index) == 0
+                           ? QStringLiteral("następny do ułożenia")
+                           : QStringLiteral("w kolejce, %1. do ułożenia").arg(ItemPosition(Index) + 1);
             return {};
         case TPart::Status: return t == QAccessible::Name ? TAccessibleGame::StatusName(*Form) : QString();
         }
