@@ -8,7 +8,8 @@ accessibility bus (at-spi2-core's launcher), runs GAME on the xcb platform
 with Qt's accessibility bridge on and a fixed seed, and reads it with
 pyatspi as a screen reader would: the board's table (its size and a few
 cells of the seeded board), the status line, and, after real key presses
-(XTest, through xdotool), the focused cell and its name after a piece is
+(XTest, through xdotool), the focused cell with the focus event a screen
+reader hears, and the cell's new name, and its event, after a piece is
 laid there.  Every process it starts is ended again, whatever happens.
 Needs xvfb, xauth, dbus, at-spi2-core, python3-pyatspi and xdotool.
 """
@@ -190,7 +191,25 @@ def main():
             fail(f"a new board holds {others}")
 
         # An arrow key shows the cursor in front of the source's opening:
-        # that cell has the focus.
+        # that cell has the focus, and a screen reader is told so.
+        from gi.repository import GLib
+        told = []
+
+        def on_focus(event):
+            if event.detail1 == 1:
+                told.append((event.source.getRole(), event.source.name, event.source.description))
+
+        pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+        renamed = []
+        pyatspi.Registry.registerEventListener(lambda event: renamed.append(event.source.name),
+                                               "object:property-change:accessible-name")
+
+        def pump():
+            """Hands the events that arrived to the listeners."""
+            while GLib.MainContext.default().iteration(False):
+                pass
+            return True
+
         key("Left")
 
         def focused():
@@ -204,6 +223,8 @@ def main():
             fail(f"the focused cell is {where}, not {front}")
         if board.getState().contains(pyatspi.STATE_FOCUSED):
             fail("the board keeps the focus beside the cell")
+        wait_for(f"the focus event of the cell (events heard: {told})",
+                 lambda: pump() and (pyatspi.ROLE_TABLE_CELL, "puste pole", "kolumna 14, wiersz 2") in told)
         key("Down")
         wait_for("the focus one cell down", lambda: focused() == [(13, 2)])
 
@@ -215,6 +236,9 @@ def main():
         key("space")
         laid = head[len("następny: "):]
         wait_for("the laid piece's name", lambda: cell(13, 2).name.startswith(laid + ", "))
+        # ... and the screen reader is told the new name.
+        wait_for(f"the name change of the cell (names heard: {renamed})",
+                 lambda: pump() and cell(13, 2).name in renamed)
         print(f"ok: board 10 x 14, source {sources[0]}, drain {drains[0]}, focus {front} then (13, 2), "
               f"laid {cell(13, 2).name!r}, status {status.name!r}")
     finally:
