@@ -30,7 +30,8 @@ def fail(message):
 
 
 def wait_for(what, probe, timeout=TIMEOUT):
-    """Polls `probe` until it returns something true; fails after `timeout`."""
+    """Polls `probe` until it returns something true; fails after `timeout`
+    naming `what` (a text, or a function giving it then)."""
     deadline = time.monotonic() + timeout
     last_error = None
     while time.monotonic() < deadline:
@@ -41,6 +42,7 @@ def wait_for(what, probe, timeout=TIMEOUT):
         except Exception as error:  # the bus may not answer yet
             last_error = error
         time.sleep(0.1)
+    what = what() if callable(what) else what
     fail(f"timed out waiting for {what}" + (f" (last error: {last_error})" if last_error else ""))
 
 
@@ -223,7 +225,7 @@ def main():
             fail(f"the focused cell is {where}, not {front}")
         if board.getState().contains(pyatspi.STATE_FOCUSED):
             fail("the board keeps the focus beside the cell")
-        wait_for(f"the focus event of the cell (events heard: {told})",
+        wait_for(lambda: f"the focus event of the cell (events heard: {told})",
                  lambda: pump() and (pyatspi.ROLE_TABLE_CELL, "puste pole", "kolumna 14, wiersz 2") in told)
         key("Down")
         wait_for("the focus one cell down", lambda: focused() == [(13, 2)])
@@ -237,7 +239,7 @@ def main():
         laid = head[len("następny: "):]
         wait_for("the laid piece's name", lambda: cell(13, 2).name.startswith(laid + ", "))
         # ... and the screen reader is told the new name.
-        wait_for(f"the name change of the cell (names heard: {renamed})",
+        wait_for(lambda: f"the name change of the cell (names heard: {renamed})",
                  lambda: pump() and cell(13, 2).name in renamed)
         print(f"ok: board 10 x 14, source {sources[0]}, drain {drains[0]}, focus {front} then (13, 2), "
               f"laid {cell(13, 2).name!r}, status {status.name!r}")
