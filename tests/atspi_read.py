@@ -122,12 +122,19 @@ def children(acc):
 def main():
     game = os.path.abspath(sys.argv[1])
     session = Session()
+    log_path = os.devnull
     try:
         session.display()
         session.buses()
         env = dict(session.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        # A game of the sanitizer build: the X keyboard library hands
+        # strndup() a buffer with no terminating zero, which is allowed but
+        # which strict string checks take for an overflow.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "strict_string_checks=0"]))
         session.env.update(env)
-        session.start([game, f"--seed={SEED}"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        log_path = os.path.join(session.tmp, "game.log")
+        log = open(log_path, "w")
+        session.start([game, f"--seed={SEED}"], stdout=log, stderr=log)
 
         # pyatspi finds the accessibility bus through the session bus.
         os.environ.update(session.env)
@@ -243,6 +250,10 @@ def main():
                  lambda: pump() and cell(13, 2).name in renamed)
         print(f"ok: board 10 x 14, source {sources[0]}, drain {drains[0]}, focus {front} then (13, 2), "
               f"laid {cell(13, 2).name!r}, status {status.name!r}")
+    except AssertionError:
+        with open(log_path) as f:
+            print("the game's output:\n" + f.read())
+        raise
     finally:
         session.close()
 
