@@ -55,6 +55,7 @@ class Session:
         PR_SET_CHILD_SUBREAPER = 36
         ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
         self.procs = []
+        self.server = None
         self.env = {k: v for k, v in os.environ.items()
                     if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS",
                                  "AT_SPI_BUS_ADDRESS", "XAUTHORITY")}
@@ -78,6 +79,7 @@ class Session:
         if not number:
             fail("Xvfb did not start")
         self.env["DISPLAY"] = ":" + number
+        self.server = (self.procs[-1].pid, number)
 
     def buses(self):
         bus = self.start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
@@ -113,6 +115,21 @@ class Session:
             if pid == 0:
                 time.sleep(0.05)
         subprocess.run(["rm", "-rf", self.tmp])
+        # An X server that had to be killed leaves its lock and socket.
+        if self.server:
+            pid, number = self.server
+            lock = f"/tmp/.X{number}-lock"
+            try:
+                with open(lock) as f:
+                    ours = f.read().strip() == str(pid)
+            except OSError:
+                ours = False
+            if ours:
+                for path in (lock, f"/tmp/.X11-unix/X{number}"):
+                    try:
+                        os.remove(path)
+                    except OSError:
+                        pass
 
 
 def children(acc):
