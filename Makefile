@@ -16,13 +16,15 @@ BUILD_JOBS ?= 2
 ASAN_BUILD ?= build-asan
 
 # Debian packages the build, the tests, the game's fonts, the .deb and its
-# check (lintian) need.
+# check (lintian) need; the last line is the accessibility test's X display,
+# buses, AT-SPI reader and key presses.
 PACKAGES := cmake ninja-build g++ pkg-config \
             qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             fonts-dejavu-core fonts-liberation2 \
             desktop-file-utils appstream groff-base gzip \
-            dpkg-dev file lintian
+            dpkg-dev file lintian \
+            xvfb xauth dbus at-spi2-core python3-pyatspi xdotool
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

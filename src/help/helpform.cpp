@@ -51,6 +51,8 @@ THelpForm::THelpForm(QWidget* parent)
     textPalette.setColor(QPalette::Text, textPalette.color(QPalette::WindowText));
     RichEdit1->setPalette(textPalette);
     RichEdit1->setPlainText(RulesText());
+    // A screen reader names the text it reads; Qt gives the text no name.
+    RichEdit1->setAccessibleName(QStringLiteral("Zasady gry"));
 
     // The frame's contents rectangle already leaves out the bevel.
     auto* panel2Layout = new QVBoxLayout(Panel2);

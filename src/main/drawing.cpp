@@ -2,6 +2,7 @@
 // status line, the drag preview and the presentation of a frame.
 #include "main/mainform.h"
 
+#include "main/accessibility.h"
 #include "main/widgets.h"
 #include "platform/application.h"
 
@@ -107,6 +108,7 @@ void TMainForm::DrawCell(TCell cell)
     const TRect rect = CellRect(cell.Column, cell.Row);
     BackCanvas->StretchDraw(rect, *Picture(cell).GetImage());
     Damage(rect);
+    Accessibility::CellDrawn(*this, cell);
 }
 
 // The head of the queue has just been laid in the cell: its picture moves
@@ -145,6 +147,7 @@ void TMainForm::DrawQueue()
         canvas.StretchDraw(slot, *QueuePictures.at(std::size_t(position))->GetImage());
     }
     Damage(Layout::QueueColumn);
+    Accessibility::QueueDrawn(*this);
 }
 
 void TMainForm::PresentFrame()
@@ -205,6 +208,7 @@ void TMainForm::DrawStatusLine()
         canvas.Font.Color = clWhite;
         canvas.TextOut(0, 0, text);
         StatusBandText = text;
+        Accessibility::StatusDrawn(*this);
     }
     if (newText || BackDamage.intersects(band.ToQRect())) {
         BackCanvas->CopyRect(band, StatusBand->Canvas(), Rect(0, 0, band.Width(), band.Height()));

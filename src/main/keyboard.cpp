@@ -4,6 +4,7 @@
 // window shows; the back buffer never holds it.
 #include "main/mainform.h"
 
+#include "main/accessibility.h"
 #include "platform/application.h"
 
 #include <QKeyEvent>
@@ -111,6 +112,7 @@ void TMainForm::MoveCursor(TSide side)
     }
     CursorShown = true;
     PresentFrame();
+    Accessibility::CursorMoved(*this);
 }
 
 void TMainForm::HideCursor(bool forNewGame)
@@ -118,6 +120,7 @@ void TMainForm::HideCursor(bool forNewGame)
     if (forNewGame)
         CursorPlaced = false;
     CursorShown = false;
+    Accessibility::CursorHidden(*this);
 }
 
 void TMainForm::LaidWithTheMouse(TCell cell)

@@ -2,6 +2,7 @@
 // difficulty levels.
 #include "main/mainform.h"
 
+#include "main/accessibility.h"
 #include "main/widgets.h"
 #include "platform/application.h"
 
@@ -48,12 +49,14 @@ TMainForm::TMainForm(TRandomGenerator& random, QWidget* parent)
     , Game(random)
     , WindowSystem(QGuiApplication::platformName())
 {
+    Accessibility::Install();
     CreateComponents();
     FormCreate(this);
 }
 
 TMainForm::~TMainForm()
 {
+    Accessibility::Release(*this);
     FormDestroy(this);
 }
 

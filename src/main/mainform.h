@@ -51,6 +51,7 @@ inline constexpr int PreviewHalf = 25;  // the hovering piece is centred on the 
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
+    friend class TAccessibleGame;
     friend class TDragHandle;
     friend class TFrameView;
     friend class TMainFormSeam;
