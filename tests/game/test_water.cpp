@@ -219,6 +219,22 @@ TEST(Water, AFilledDrainLetsNoWaterOn)
     }
 }
 
+TEST(Water, NoWaterLeavesThroughAClosedSide)
+{
+    // A further source on a laid-out board takes the water in through its
+    // one opening and fills its last 8 lines; the side across is closed, so
+    // the piece beyond, open towards it, stays dry and the game is lost.
+    TPlayedGame play({{{4, 5}, "START_RIGHT"}, {{5, 5}, "START_LEFT"}, {{6, 5}, "ELEMENT_LEFT_RIGHT"}});
+    const auto [ticks, end] = play.UntilEnd();
+    EXPECT_EQ(ticks, 8 + 8 + 1);
+    EXPECT_EQ(end.What, W::Ended);
+    EXPECT_FALSE(end.Won);
+    EXPECT_EQ(play.Game.Water().Cell(), (TCell{6, 5}));
+    EXPECT_EQ(play.Game.Board().At({6, 5}).GetFillPos(), 0);
+    EXPECT_EQ(end.Settled, 200);
+    EXPECT_EQ(play.Game.Score(), 100 - 200);
+}
+
 TEST(Water, LeaksEndTheGame)
 {
     struct Case {
