@@ -91,7 +91,8 @@ public:
     const TQueue& Queue() const { return GameQueue; }
 
 private:
-    // The rules' tests reach the cell replacement below through it.
+    // The rules' tests reach the cell replacement below through TGameSeam
+    // (tests/game/rules.h).
     friend class TGameSeam;
 
     // The one way a board cell receives a new element during a game: the
