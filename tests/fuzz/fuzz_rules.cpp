@@ -374,7 +374,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 3:
         case 4: play.DropAtOpenEnd(); break;
         case 5: {
-            // A while of the clock; a tick that changes nothing ends it.
+            // A while of the clock, cut short by the end of the game or a
+            // tick that does nothing.
             for (int ticks = input.Byte() * 4 + 1; ticks > 0 && play.Tick(); --ticks) {
             }
             break;
@@ -385,7 +386,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             break;
         }
-        case 7: (input.Byte() % 2 ? play.Pause() : play.Resume()); break;
+        case 7:
+            if (input.Byte() % 2)
+                play.Pause();
+            else
+                play.Resume();
+            break;
         case 8: play.NewGame(level()); break;
         default:
             if (move % 20 == 9)
