@@ -6,6 +6,10 @@
 #               and UndefinedBehaviorSanitizer
 #   make bench  build and run the benchmarks
 #   make package  build the Debian package kranolit_<version>_<arch>.deb in $(BUILD)
+#   make fuzz   build the fuzz targets (clang, libFuzzer, AddressSanitizer and
+#               UndefinedBehaviorSanitizer) and run each for FUZZ_SECONDS
+#               seconds; `make test` runs them too, over their corpus and a
+#               fixed number of further runs
 
 BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -14,21 +18,27 @@ BUILD_JOBS ?= 2
 # The sanitizer build: only what the tests need (picture generator, library,
 # game, tests), optimised a little so the instrumented tests run briskly.
 ASAN_BUILD ?= build-asan
+# The fuzz build: the rules and the command-line parser under libFuzzer,
+# compiled with clang; what `make fuzz` finds stays in $(FUZZ_BUILD)/found.
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := rules commandline
 
 # Debian packages the build, the tests, the game's fonts, the .deb and its
-# check (lintian) need; the last line is the accessibility test's X display,
-# buses, AT-SPI reader and key presses.
+# check (lintian) need; then the accessibility test's X display, buses,
+# AT-SPI reader and key presses; then the fuzz targets' clang and libFuzzer.
 PACKAGES := cmake ninja-build g++ pkg-config \
             qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             fonts-dejavu-core fonts-liberation2 \
             desktop-file-utils appstream groff-base gzip \
             dpkg-dev file lintian \
-            xvfb xauth dbus at-spi2-core python3-pyatspi xdotool
+            xvfb xauth dbus at-spi2-core python3-pyatspi xdotool \
+            clang-15 libfuzzer-15-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build build-sanitized run test bench package clean
+.PHONY: all deps configure build build-sanitized fuzz-build fuzz run test bench package clean
 
 all: build
 
@@ -60,17 +70,47 @@ $(ASAN_BUILD)/build.ninja:
 build-sanitized: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(BUILD_JOBS)
 
+$(FUZZ_BUILD)/build.ninja:
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKRANOLIT_FUZZ=ON \
+	      -DCMAKE_CXX_COMPILER=clang++-15
+
+fuzz-build: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(BUILD_JOBS)
+
+# Each target for FUZZ_SECONDS seconds, starting from the corpus kept in
+# tests/fuzz/corpus and what earlier runs found; prints libFuzzer's summary
+# (runs, executions per second, coverage) and, for a fault, the input that
+# shows it.
+fuzz: fuzz-build
+	@status=0; \
+	for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/found/$$t $(FUZZ_BUILD)/faults/$$t; \
+	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
+	  dict=""; [ -f tests/fuzz/$$t.dict ] && dict="-dict=tests/fuzz/$$t.dict"; \
+	  if $(FUZZ_BUILD)/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$dict \
+	       -artifact_prefix=$(FUZZ_BUILD)/faults/$$t/ $(FUZZ_BUILD)/found/$$t tests/fuzz/corpus/$$t \
+	       >$(FUZZ_BUILD)/fuzz_$$t.log 2>&1; then \
+	    grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|^Done |^stat::' $(FUZZ_BUILD)/fuzz_$$t.log; \
+	  else \
+	    status=1; tail -n 40 $(FUZZ_BUILD)/fuzz_$$t.log; \
+	    echo "fuzz_$$t found a fault: the input is in $(FUZZ_BUILD)/faults/$$t (full log $(FUZZ_BUILD)/fuzz_$$t.log)"; \
+	  fi; \
+	done; \
+	exit $$status
+
 run: build
 	$(BUILD)/kranolit
 
-# Both trees run to the end, each printing its summary; a failure in either
+# The three trees run to the end, each printing its summary; a failure in any
 # fails the target.
-test: build build-sanitized
+test: build build-sanitized fuzz-build
 	@status=0; \
 	echo "== Tests ($(BUILD))"; \
 	(cd $(BUILD) && ctest --output-on-failure -j $(CTEST_JOBS)) || status=1; \
 	echo "== Tests under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer ($(ASAN_BUILD))"; \
 	(cd $(ASAN_BUILD) && ctest --output-on-failure -j $(CTEST_JOBS)) || status=1; \
+	echo "== Fuzz targets over their corpus and a fixed number of further runs ($(FUZZ_BUILD))"; \
+	(cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(CTEST_JOBS)) || status=1; \
 	exit $$status
 
 bench: build
@@ -80,4 +120,4 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -195,35 +195,44 @@ TEST(CommandLine, VersionComesFromTheBuild)
     EXPECT_TRUE(lines[5].isEmpty());
 }
 
-// What main() makes of the command line: the program's generator seeded
-// with --seed, and the level of --level checked; the first new game is the
-// one the rules deal from that seed.
-TEST(CommandLine, TheSeedGivesTheBoardTheGeneratorPredicts)
+// What main() makes of the command line: the seed of the program's
+// generator and the level it checks in the window before the first game.
+// (The board a seed deals is the new game's business: see
+// NewGame.F2DealsTheBoardTheGeneratorGives.)
+TEST(CommandLine, SeedAndLevelForTheStart)
 {
     TMessageSinkScope sink([](TMessageKind, const QString&) {});
-    for (const std::uint32_t seed : {0u, 77u, 4294967295u}) {
-        SCOPED_TRACE(seed);
-        const std::string seedText = std::to_string(seed);
-        const TCommandLine commandLine = ParseCommandLine(CommandLine({"--seed", seedText.c_str(), "--level", "ekspert"}));
+    struct Case {
+        std::vector<const char*> Arguments;
+        std::uint32_t Seed;
+        std::optional<TLevel> Level;
+        double Delay;  // of the first game
+    };
+    const Case cases[] = {
+        {{"--seed", "0", "--level", "ekspert"}, 0u, TLevel::Expert, 15.0},
+        {{"--seed=77", "--level", "2"}, 77u, TLevel::Intermediate, 20.0},
+        {{"--level=1", "--seed", "4294967295"}, 4294967295u, TLevel::Beginner, 25.0},
+        {{"--seed", "5"}, 5u, std::nullopt, 25.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Show(c.Arguments));
+        const TCommandLine commandLine = ParseCommandLine(CommandLine(c.Arguments));
         ASSERT_EQ(commandLine.Action, TCommandLineAction::Run);
+        EXPECT_EQ(StartSeed(commandLine), c.Seed);
+        EXPECT_EQ(StartLevel(commandLine), c.Level);
+
+        // As main() hands them to the window: the level checked in the
+        // menu, and the first game played at it.
         TRandomGenerator random(StartSeed(commandLine));
         TMainForm form(random);
-        form.CheckLevel(*StartLevel(commandLine));
+        if (const auto level = StartLevel(commandLine))
+            form.CheckLevel(*level);
+        EXPECT_EQ(form.CheckedLevel(), c.Level.value_or(TLevel::Beginner));
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         form.Nowagra1Click(nullptr);
-
-        TRandomGenerator predicted(seed);
-        TGame expected(predicted);
-        expected.NewGame(TLevel::Expert);
-        EXPECT_EQ(form.Score(), 0);
-        EXPECT_EQ(form.StartDelay(), 15.0);
-        for (int column = 0; column < Columns; ++column)
-            for (int row = 0; row < Rows; ++row)
-                ASSERT_EQ(form.Board().At({column, row}).GetName(), expected.Board().At({column, row}).GetName());
-        for (size_t i = 0; i < TQueue::Length; ++i)
-            EXPECT_EQ(form.Queue().At(i).GetName(), expected.Queue().At(i).GetName());
-        EXPECT_EQ(random.GetState(), predicted.GetState());
+        EXPECT_EQ(form.GameState(), TGameState::Running);
+        EXPECT_EQ(form.StartDelay(), c.Delay);
     }
     // Without --seed, the clock's seconds.
     const auto before = std::uint32_t(std::time(nullptr));

@@ -74,6 +74,18 @@ const char* EventName(TEvent e)
     return "?";
 }
 
+constexpr TGameState NoGame = TGameState::NoGame, Running = TGameState::Running, Paused = TGameState::Paused;
+
+std::string StateName(TGameState state)
+{
+    switch (state) {
+    case NoGame: return "no game";
+    case Running: return "running";
+    case Paused: return "paused";
+    }
+    return "state " + std::to_string(int(state));
+}
+
 struct TLogEntry {
     std::int64_t Index = 0;
     TEvent Event = TEvent::Tick;
@@ -83,12 +95,13 @@ struct TLogEntry {
 
 // What the window held before an event.
 struct TBefore {
-    int State = 0;
+    TGameState State = NoGame;
     int Score = 0;
     bool Dragging = false;
     bool Minimized = false;
     double Delay = 0.0;
-    int WaterCol = 0, WaterRow = 0, WaterDir = 0;
+    int WaterCol = 0, WaterRow = 0;
+    TDir WaterDir = TDir::None;
     std::array<const TGridElement*, 140> Board{};
     std::array<const TGridElement*, 5> Queue{};
     std::size_t QueueSize = 0;
@@ -164,8 +177,8 @@ protected:
     bool HeldLeft = false, HeldRight = false;
     bool PausedByMinimize = false;  // the window's own flag, as a player sees it
     int MenuBarHeight = 0;
-    std::optional<QPoint> Aim;
-    int DropsThisGame = 0;  // where the next release goes, if not at random
+    std::optional<QPoint> Aim;  // where the next release goes, if not at random
+    int DropsThisGame = 0;      // pieces laid in the game that runs
     std::string Failure;
 
     // What the run went through, so that a run which never reaches a part
@@ -306,7 +319,7 @@ protected:
         std::ostringstream out;
         const QWidget* grabber = QWidget::mouseGrabber();
         const QWidget* active = QApplication::activeWindow();
-        out << " (state " << int(Form->GameState()) << ", window state " << int(Form->windowState()) << ", active "
+        out << " (state " << StateName(Form->GameState()) << ", window state " << int(Form->windowState()) << ", active "
             << (active ? active->metaObject()->className() : "none") << ", grabber "
             << (grabber ? grabber->metaObject()->className() : "none") << ", buttons " << int(QGuiApplication::mouseButtons())
             << ", modal " << (QApplication::activeModalWidget() ? "yes" : "no");
@@ -326,14 +339,14 @@ protected:
     TBefore Snapshot() const
     {
         TBefore b;
-        b.State = int(Form->GameState());
+        b.State = Form->GameState();
         b.Score = Form->Score();
         b.Dragging = Form->Dragging();
         b.Minimized = Form->windowState() & Qt::WindowMinimized;
         b.Delay = Form->StartDelay();
         b.WaterCol = Form->WaterCol();
         b.WaterRow = Form->WaterRow();
-        b.WaterDir = int(Form->WaterDir());
+        b.WaterDir = Form->WaterDir();
         for (int c = 0; c < Columns; ++c)
             for (int r = 0; r < Rows; ++r)
                 b.Board[std::size_t(c * Rows + r)] = &Cell(c, r);
@@ -372,25 +385,25 @@ protected:
 
     void CheckInvariants()
     {
-        const int state = int(Form->GameState());
-        if (Timer1().isActive() != (state == 1))
+        const TGameState state = Form->GameState();
+        if (Timer1().isActive() != (state == Running))
             return Fail("the timer runs " + std::string(Timer1().isActive() ? "" : "not ") + "in state " +
-                        std::to_string(state));
-        if (state != 0) {
+                        StateName(state));
+        if (state != NoGame) {
             if (Form->Queue().Size() != 5)
                 return Fail("the queue holds " + std::to_string(Form->Queue().Size()) + " pieces");
         }
-        if (state == 1 && (Form->WaterCol() < 0 || Form->WaterCol() > 13 || Form->WaterRow() < 0 || Form->WaterRow() > 9))
+        if (state == Running && (Form->WaterCol() < 0 || Form->WaterCol() > 13 || Form->WaterRow() < 0 || Form->WaterRow() > 9))
             return Fail("the water front is off the board while the game runs");
-        if (PauseItem->isEnabled() != (state != 0))
+        if (PauseItem->isEnabled() != (state != NoGame))
             return Fail("the pause item's state does not follow the game");
         if (int(LevelItems[0]->isChecked()) + int(LevelItems[1]->isChecked()) +
                 int(LevelItems[2]->isChecked()) !=
             1)
             return Fail("not exactly one level is checked");
-        if (Form->Dragging() && state != 1)
+        if (Form->Dragging() && state != Running)
             return Fail("a piece is held outside a running game");
-        if (Seam->CursorShown() && (Form->Dragging() || state == 0))
+        if (Seam->CursorShown() && (Form->Dragging() || state == NoGame))
             return Fail("the keyboard's cursor shows during a drag or with no game");
         if (Seam->DragHover() && !Form->Dragging())
             return Fail("a piece hovers with no drag");
@@ -428,7 +441,7 @@ protected:
 
     void ExpectNewGame(const TBefore& b, const char* what)
     {
-        if (int(Form->GameState()) != 1 || Form->Score() != 0 || !Timer1().isActive())
+        if (Form->GameState() != Running || Form->Score() != 0 || !Timer1().isActive())
             return Fail(std::string(what) + " did not start a new game at 0 points");
         const double delay = LevelItems[0]->isChecked() ? 25.0 : LevelItems[1]->isChecked() ? 20.0 : 15.0;
         const int interval = LevelItems[0]->isChecked() ? 200 : LevelItems[1]->isChecked() ? 150 : 100;
@@ -509,10 +522,10 @@ protected:
         if (LastModalClass != QLatin1String(expectedClass))
             Fail(std::string(what) + " opened " + LastModalClass.toStdString());
         ++Count.Modals;
-        const int expected = b.State == 1 ? 2 : b.State;
-        if (int(Form->GameState()) != expected)
-            Fail(std::string(what) + " left the game in state " + std::to_string(int(Form->GameState())));
-        if (b.State == 1)
+        const TGameState expected = b.State == Running ? Paused : b.State;
+        if (Form->GameState() != expected)
+            Fail(std::string(what) + " left the game in state " + StateName(Form->GameState()));
+        if (b.State == Running)
             PausedByMinimize = false;
         ExpectSame(b, what);
         ExpectNoDrag(what);
@@ -531,13 +544,13 @@ protected:
         const bool due = EndDue(b);
         FormFixture::Tick();
         ++Count.Ticks;
-        if (b.State != 1) {
+        if (b.State != Running) {
             ExpectSame(b, "a tick outside a running game");
-            if (int(Form->GameState()) != b.State || Form->StartDelay() != b.Delay)
+            if (Form->GameState() != b.State || Form->StartDelay() != b.Delay)
                 Fail("a tick changed a game that does not run");
             return;
         }
-        if (int(Form->GameState()) == 0) {
+        if (Form->GameState() == NoGame) {
             // The end: the drain reached or the water leaked; every dry pipe
             // piece costs 200 points, and nothing else counts.
             ++Count.Ends;
@@ -561,7 +574,7 @@ protected:
             PausedByMinimize = false;
             return;
         }
-        if (int(Form->GameState()) != 1)
+        if (Form->GameState() != Running)
             return Fail("a tick paused the game");
         if (due)
             Fail("the water could go no further, yet the game goes on");
@@ -609,14 +622,14 @@ protected:
     // leads off the board or into a cell with no opening towards it.
     bool EndDue(const TBefore& b) const
     {
-        if (b.State != 1 || b.Delay > 0.0 || b.WaterCol < 0)
+        if (b.State != Running || b.Delay > 0.0 || b.WaterCol < 0)
             return false;
         const TGridElement& current = Cell(b.WaterCol, b.WaterRow);
         if (!current.IsFull())
             return false;
         if (current.GetIsEnd())
             return true;
-        const TSide exit = current.ExitSide(TDir(b.WaterDir));
+        const TSide exit = current.ExitSide(b.WaterDir);
         const TCell next = Neighbour({b.WaterCol, b.WaterRow}, exit);
         return !::OnBoard(next) || !Cell(next.Column, next.Row).IsOpen(Opposite(exit));
     }
@@ -630,7 +643,7 @@ protected:
         Record(TEvent::KeyOther, {}, int(key));
         const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
         const bool lay = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
-        const bool plays = b.State == 1 && !b.Dragging;
+        const bool plays = b.State == Running && !b.Dragging;
         const bool dropExpected = plays && lay && b.CursorShown && Cell(b.Cursor.Column, b.Cursor.Row).GetReplaceable();
         const bool targetBare = b.CursorShown && Cell(b.Cursor.Column, b.Cursor.Row).GetBare();
         QTest::keyClick(KeyTarget(), key);
@@ -649,7 +662,7 @@ protected:
         } else if (Form->Dragging() != b.Dragging) {
             Fail("a key other than Escape changed the drag");
         }
-        if (int(Form->GameState()) != b.State)
+        if (Form->GameState() != b.State)
             Fail("a key without a command changed the game's state");
         if (arrow && plays) {
             if (!Seam->CursorShown())
@@ -692,7 +705,7 @@ protected:
     void KeyGesture()
     {
         QPoint target;
-        if (HeldLeft || int(Form->GameState()) != 1 || !PlayerCell(target))
+        if (HeldLeft || Form->GameState() != Running || !PlayerCell(target))
             return Gesture();
         for (int presses = 0; presses < 40 && Failure.empty(); ++presses) {
             const TCell at = Seam->CursorCell();
@@ -722,7 +735,7 @@ protected:
     // The countdown run down by ticks, as the clock would.
     void RunDownCountdown()
     {
-        while (int(Form->GameState()) == 1 && Form->StartDelay() > 0.0 && Failure.empty())
+        while (Form->GameState() == Running && Form->StartDelay() > 0.0 && Failure.empty())
             Ticks(1);
     }
 
@@ -736,175 +749,208 @@ protected:
         }
     }
 
-    // One event of the given kind; returns after checking what it did.
+    // One event of the given kind; returns after checking what it did.  A
+    // minimized window is restored before anything a player does in it.
     void Step(TEvent e)
     {
         const TBefore b = Snapshot();
-        const bool minimized = b.Minimized;
+        const bool windowSystemOrClock = e == TEvent::Tick || e == TEvent::StartNow || e == TEvent::Restore ||
+                                         e == TEvent::Activate;
+        if (b.Minimized && !windowSystemOrClock)
+            return Step(TEvent::Restore);
+        std::optional<TEvent> instead;  // the event made in this one's place
         switch (e) {
         case TEvent::KeyF1:
-        case TEvent::AboutItem: {
-            if (minimized)
-                return Step(TEvent::Restore);
-            EnsureActive();
-            const TBefore a = Snapshot();
-            Record(e);
-            if (e == TEvent::KeyF1)
-                SideWindow(a, "F1", "THelpForm", [this] { QTest::keyClick(KeyTarget(), Qt::Key_F1); });
-            else
-                SideWindow(a, "O programie", "TAboutBox", [this] { AboutItem->trigger(); });
-            break;
-        }
+        case TEvent::AboutItem: SideWindowEvent(e); break;
         case TEvent::KeyF2:
-            if (minimized)
-                return Step(TEvent::Restore);
-            EnsureActive();
-            Record(e);
-            QTest::keyClick(KeyTarget(), Qt::Key_F2);
-            ExpectNewGame(b, "F2");
-            break;
-        case TEvent::KeyF3: {
-            if (minimized)
-                return Step(TEvent::Restore);
-            EnsureActive();
-            Record(e);
-            QTest::keyClick(KeyTarget(), Qt::Key_F3);
-            const int expected = b.State == 1 ? 2 : b.State == 2 ? 1 : 0;
-            if (int(Form->GameState()) != expected)
-                Fail("F3 turned state " + std::to_string(b.State) + " into " + std::to_string(int(Form->GameState())));
-            PausedByMinimize = false;
-            ExpectSame(b, "F3");
-            ExpectNoDrag("F3");
-            break;
-        }
+        case TEvent::KeyF3:
         case TEvent::KeyEscape:
-        case TEvent::KeyOther: {
-            if (minimized)
-                return Step(TEvent::Restore);
-            EnsureActive();
-            const Qt::Key others[] = {Qt::Key_Space, Qt::Key_Return, Qt::Key_Left,  Qt::Key_Down,  Qt::Key_Up,
-                                      Qt::Key_Right, Qt::Key_Enter,  Qt::Key_A,     Qt::Key_Tab,   Qt::Key_F4,
-                                      Qt::Key_F10,   Qt::Key_Delete};
-            PressKey(b, e == TEvent::KeyEscape ? Qt::Key_Escape : others[Pick(12)]);
-            break;
-        }
-        case TEvent::LevelItem: {
-            if (minimized)
-                return Step(TEvent::Restore);
-            QAction* items[] = {LevelItems[0], LevelItems[1], LevelItems[2]};
-            QAction* item = items[Pick(3)];
-            Record(e, {}, int(item == LevelItems[0] ? 1 : item == LevelItems[1] ? 2 : 3));
-            item->trigger();
-            if (!item->isChecked())
-                Fail("a level item did not check itself");
-            if (b.State != 0) {
-                ExpectNewGame(b, "a level item");
-            } else {
-                if (int(Form->GameState()) != 0)
-                    Fail("a level item started a game");
-                ExpectSame(b, "a level item");
-            }
-            break;
-        }
+        case TEvent::KeyOther: KeyEvent(e, b); break;
+        case TEvent::LevelItem: LevelEvent(b); break;
         case TEvent::PressLeft:
         case TEvent::PressRight:
-        case TEvent::DoubleClick: {
-            if (minimized)
-                return Step(TEvent::Restore);
-            const bool left = e != TEvent::PressRight;
-            if ((left && HeldLeft) || (!left && HeldRight) || (e == TEvent::DoubleClick && HeldRight))
-                return Step(left ? TEvent::ReleaseLeft : TEvent::ReleaseRight);
-            const QPoint at = RandomPoint();
-            Record(e, at);
-            const bool nothingHeld = !HeldLeft && !HeldRight;
-            if (e == TEvent::DoubleClick) {
-                QTest::mouseDClick(Client(), Qt::LeftButton, {}, at);
-                ExpectNoDrag("a double click");
-                ExpectSame(b, "a double click");
-            } else if (left) {
-                QTest::mousePress(Client(), Qt::LeftButton, {}, at);
-                HeldLeft = true;
-                if (Form->Dragging())
-                    ++Count.DragsStarted;
-                if (nothingHeld && OnHandle(at) && b.State == 1 && !Form->Dragging())
-                    Fail("a left press on the handle picked nothing up" + Situation());
-                if (Form->Dragging() && !b.Dragging && !OnHandle(at))
-                    Fail("a press away from the handle picked a piece up");
-                ExpectSame(b, "a left press");
-            } else {
-                QTest::mousePress(Client(), Qt::RightButton, {}, at);
-                HeldRight = true;
-                if (b.Dragging) {
-                    ExpectNoDrag("a right click");
-                    ++Count.DragsCancelled;
-                }
-                ExpectSame(b, "a right press");
-            }
-            if (int(Form->GameState()) != b.State)
-                Fail("a press changed the game's state");
-            break;
-        }
-        case TEvent::Move: {
-            if (minimized)
-                return Step(TEvent::Restore);
-            const QPoint at = RandomPoint();
-            Record(e, at);
-            QTest::mouseMove(Client(), at);
-            if (Form->Dragging() != b.Dragging)
-                Fail("a move changed the drag");
-            if (b.Dragging) {
-                const bool hover = InClient(at) && OnBoard(at);
-                if (Seam->DragHover() != hover)
-                    Fail(std::string("the piece ") + (hover ? "does not hover" : "hovers") + " at a move");
-                if (hover && (Seam->Hover() != at))
-                    Fail("the piece hovers away from the pointer");
-            }
-            ExpectSame(b, "a move");
-            break;
-        }
+        case TEvent::DoubleClick: instead = PressEvent(e, b); break;
+        case TEvent::Move: MoveEvent(b); break;
         case TEvent::ReleaseLeft:
-        case TEvent::ReleaseRight: {
-            if (minimized)
-                return Step(TEvent::Restore);
-            const bool left = e == TEvent::ReleaseLeft;
-            const bool held = left ? HeldLeft : HeldRight;
-            if (!held && !Chance(5))  // mostly releases of what is held
-                return Step(left ? TEvent::PressLeft : TEvent::PressRight);
-            const QPoint at = Aim ? *Aim : RandomPoint();
-            Record(e, at, held ? 0 : 1);
-            bool targetBare = false, dropExpected = false;
-            if (b.Dragging && left && InClient(at) && OnBoard(at) && b.State == 1) {
-                const int column = (at.x() - 97) / 50, row = (at.y() - 3) / 50;
-                const TGridElement& cell = Cell(column, row);
-                targetBare = cell.GetBare();
-                dropExpected = cell.GetReplaceable();
-            }
-            QTest::mouseRelease(Client(), left ? Qt::LeftButton : Qt::RightButton, {}, at);
-            (left ? HeldLeft : HeldRight) = false;
-            if (left)
-                ExpectNoDrag("a left release");
-            else if (Form->Dragging() != b.Dragging)
-                Fail("a right release changed the drag");
-            if (int(Form->GameState()) != b.State)
-                Fail("a release changed the game's state");
-            if (dropExpected) {
-                ExpectDrop(b, {(at.x() - 97) / 50, (at.y() - 3) / 50}, targetBare, "a release");
-            } else {
-                ExpectSame(b, "a release without a drop");
-            }
-            break;
-        }
-        case TEvent::Tick:
-            Ticks(1);
-            return;
+        case TEvent::ReleaseRight: instead = ReleaseEvent(e, b); break;
+        case TEvent::Tick: return Ticks(1);
         case TEvent::StartNow:
             Record(e);
             RunDownCountdown();
             break;
-        case TEvent::Minimize: {
-            if (minimized)
-                return Step(TEvent::Restore);
+        case TEvent::Minimize:
+        case TEvent::Restore:
+        case TEvent::Activate: WindowEvent(e, b); break;
+        }
+        if (instead)
+            return Step(*instead);
+        CheckInvariants();
+        ++Index;
+        ++Count.Events;
+    }
+
+    // F1 or the About item: a side window opened and closed.
+    void SideWindowEvent(TEvent e)
+    {
+        EnsureActive();
+        const TBefore a = Snapshot();
+        Record(e);
+        if (e == TEvent::KeyF1)
+            SideWindow(a, "F1", "THelpForm", [this] { QTest::keyClick(KeyTarget(), Qt::Key_F1); });
+        else
+            SideWindow(a, "O programie", "TAboutBox", [this] { AboutItem->trigger(); });
+    }
+
+    // F2 starts a new game, F3 pauses or resumes one; Escape and the other
+    // keys go through PressKey.
+    void KeyEvent(TEvent e, const TBefore& b)
+    {
+        EnsureActive();
+        if (e == TEvent::KeyF2) {
             Record(e);
+            QTest::keyClick(KeyTarget(), Qt::Key_F2);
+            ExpectNewGame(b, "F2");
+        } else if (e == TEvent::KeyF3) {
+            Record(e);
+            QTest::keyClick(KeyTarget(), Qt::Key_F3);
+            const TGameState expected = b.State == Running ? Paused : b.State == Paused ? Running : NoGame;
+            if (Form->GameState() != expected)
+                Fail("F3 turned state " + StateName(b.State) + " into " + StateName(Form->GameState()));
+            PausedByMinimize = false;
+            ExpectSame(b, "F3");
+            ExpectNoDrag("F3");
+        } else {
+            const Qt::Key others[] = {Qt::Key_Space, Qt::Key_Return, Qt::Key_Left,  Qt::Key_Down,  Qt::Key_Up,
+                                      Qt::Key_Right, Qt::Key_Enter,  Qt::Key_A,     Qt::Key_Tab,   Qt::Key_F4,
+                                      Qt::Key_F10,   Qt::Key_Delete};
+            PressKey(b, e == TEvent::KeyEscape ? Qt::Key_Escape : others[Pick(12)]);
+        }
+    }
+
+    // A level item: it checks itself, and restarts a game if one runs or
+    // is paused.
+    void LevelEvent(const TBefore& b)
+    {
+        QAction* items[] = {LevelItems[0], LevelItems[1], LevelItems[2]};
+        QAction* item = items[Pick(3)];
+        Record(TEvent::LevelItem, {}, int(item == LevelItems[0] ? 1 : item == LevelItems[1] ? 2 : 3));
+        item->trigger();
+        if (!item->isChecked())
+            Fail("a level item did not check itself");
+        if (b.State != NoGame) {
+            ExpectNewGame(b, "a level item");
+        } else {
+            if (Form->GameState() != NoGame)
+                Fail("a level item started a game");
+            ExpectSame(b, "a level item");
+        }
+    }
+
+    // A press of either button, or a double click, anywhere: a left press
+    // on the handle picks the head up, a right press gives it up.  A button
+    // already held is released instead.
+    std::optional<TEvent> PressEvent(TEvent e, const TBefore& b)
+    {
+        const bool left = e != TEvent::PressRight;
+        if ((left && HeldLeft) || (!left && HeldRight) || (e == TEvent::DoubleClick && HeldRight))
+            return left ? TEvent::ReleaseLeft : TEvent::ReleaseRight;
+        const QPoint at = RandomPoint();
+        Record(e, at);
+        const bool nothingHeld = !HeldLeft && !HeldRight;
+        if (e == TEvent::DoubleClick) {
+            QTest::mouseDClick(Client(), Qt::LeftButton, {}, at);
+            ExpectNoDrag("a double click");
+            ExpectSame(b, "a double click");
+        } else if (left) {
+            QTest::mousePress(Client(), Qt::LeftButton, {}, at);
+            HeldLeft = true;
+            if (Form->Dragging())
+                ++Count.DragsStarted;
+            if (nothingHeld && OnHandle(at) && b.State == Running && !Form->Dragging())
+                Fail("a left press on the handle picked nothing up" + Situation());
+            if (Form->Dragging() && !b.Dragging && !OnHandle(at))
+                Fail("a press away from the handle picked a piece up");
+            ExpectSame(b, "a left press");
+        } else {
+            QTest::mousePress(Client(), Qt::RightButton, {}, at);
+            HeldRight = true;
+            if (b.Dragging) {
+                ExpectNoDrag("a right click");
+                ++Count.DragsCancelled;
+            }
+            ExpectSame(b, "a right press");
+        }
+        if (Form->GameState() != b.State)
+            Fail("a press changed the game's state");
+        return std::nullopt;
+    }
+
+    // The pointer moved anywhere: a held piece hovers over the board under
+    // it, and nowhere else.
+    void MoveEvent(const TBefore& b)
+    {
+        const QPoint at = RandomPoint();
+        Record(TEvent::Move, at);
+        QTest::mouseMove(Client(), at);
+        if (Form->Dragging() != b.Dragging)
+            Fail("a move changed the drag");
+        if (b.Dragging) {
+            const bool hover = InClient(at) && OnBoard(at);
+            if (Seam->DragHover() != hover)
+                Fail(std::string("the piece ") + (hover ? "does not hover" : "hovers") + " at a move");
+            if (hover && (Seam->Hover() != at))
+                Fail("the piece hovers away from the pointer");
+        }
+        ExpectSame(b, "a move");
+    }
+
+    // A release, mostly of a button held: a held piece released over a cell
+    // that takes it is laid there.  A button not held is mostly pressed
+    // instead.
+    std::optional<TEvent> ReleaseEvent(TEvent e, const TBefore& b)
+    {
+        const bool left = e == TEvent::ReleaseLeft;
+        const bool held = left ? HeldLeft : HeldRight;
+        if (!held && !Chance(5))  // mostly releases of what is held
+            return left ? TEvent::PressLeft : TEvent::PressRight;
+        const QPoint at = Aim ? *Aim : RandomPoint();
+        Record(e, at, held ? 0 : 1);
+        bool targetBare = false, dropExpected = false;
+        if (b.Dragging && left && InClient(at) && OnBoard(at) && b.State == Running) {
+            const int column = (at.x() - 97) / 50, row = (at.y() - 3) / 50;
+            const TGridElement& cell = Cell(column, row);
+            targetBare = cell.GetBare();
+            dropExpected = cell.GetReplaceable();
+        }
+        QTest::mouseRelease(Client(), left ? Qt::LeftButton : Qt::RightButton, {}, at);
+        (left ? HeldLeft : HeldRight) = false;
+        if (left)
+            ExpectNoDrag("a left release");
+        else if (Form->Dragging() != b.Dragging)
+            Fail("a right release changed the drag");
+        if (Form->GameState() != b.State)
+            Fail("a release changed the game's state");
+        if (dropExpected) {
+            ExpectDrop(b, {(at.x() - 97) / 50, (at.y() - 3) / 50}, targetBare, "a release");
+        } else {
+            ExpectSame(b, "a release without a drop");
+        }
+        return std::nullopt;
+    }
+
+    // The window system: minimizing pauses a running game, restoring
+    // resumes only what minimizing paused, activating changes nothing.
+    void WindowEvent(TEvent e, const TBefore& b)
+    {
+        Record(e);
+        if (e == TEvent::Activate) {
+            EnsureActive();
+            ExpectSame(b, "activating");
+            if (Form->GameState() != b.State)
+                Fail("activating changed the game");
+            return;
+        }
+        if (e == TEvent::Minimize) {
             Form->setWindowState(Form->windowState() | Qt::WindowMinimized);
             // The window system's answer comes back as an event of its own;
             // a player's next action comes after it.
@@ -912,63 +958,46 @@ protected:
             ++Count.Minimized;
             if (!(Form->windowState() & Qt::WindowMinimized))
                 Fail("the window did not minimize");
-            if (b.State == 1) {
+            if (b.State == Running) {
                 PausedByMinimize = true;
-                if (int(Form->GameState()) != 2)
+                if (Form->GameState() != Paused)
                     Fail("minimizing did not pause the running game");
-            } else if (int(Form->GameState()) != b.State) {
+            } else if (Form->GameState() != b.State) {
                 Fail("minimizing changed a game that did not run");
             }
             ExpectNoDrag("minimizing");
             ExpectSame(b, "minimizing");
-            break;
+            return;
         }
-        case TEvent::Restore: {
-            Record(e);
-            if (!minimized) {
-                Form->setWindowState(Form->windowState() & ~Qt::WindowMinimized);
-                QCoreApplication::processEvents();
-                if (int(Form->GameState()) != b.State)
-                    Fail("restoring a window that is not minimized changed the game");
-                break;
-            }
-            Form->setWindowState(Form->windowState() & ~Qt::WindowMinimized);
-            QCoreApplication::processEvents();
-            if (Form->windowState() & Qt::WindowMinimized)
-                Fail("the window stays minimized");
-            const int expected = PausedByMinimize && b.State == 2 ? 1 : b.State;
-            PausedByMinimize = false;
-            if (int(Form->GameState()) != expected)
-                Fail("restoring turned state " + std::to_string(b.State) + " into " +
-                     std::to_string(int(Form->GameState())) + " instead of " + std::to_string(expected));
-            ExpectSame(b, "restoring");
-            EnsureActive();
-            break;
+        Form->setWindowState(Form->windowState() & ~Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+        if (!b.Minimized) {
+            if (Form->GameState() != b.State)
+                Fail("restoring a window that is not minimized changed the game");
+            return;
         }
-        case TEvent::Activate:
-            Record(e);
-            EnsureActive();
-            ExpectSame(b, "activating");
-            if (int(Form->GameState()) != b.State)
-                Fail("activating changed the game");
-            break;
-        }
-        CheckInvariants();
-        ++Index;
-        ++Count.Events;
+        if (Form->windowState() & Qt::WindowMinimized)
+            Fail("the window stays minimized");
+        const TGameState expected = PausedByMinimize && b.State == Paused ? Running : b.State;
+        PausedByMinimize = false;
+        if (Form->GameState() != expected)
+            Fail("restoring turned state " + StateName(b.State) + " into " + StateName(Form->GameState()) +
+                 " instead of " + StateName(expected));
+        ExpectSame(b, "restoring");
+        EnsureActive();
     }
 
     // A game played on to its end: the countdown cut short and the water
     // ticked until the game stops running (or a pause stops it).
     void RunToEnd()
     {
-        if (int(Form->GameState()) != 1)
-            return Step(int(Form->GameState()) == 0 ? TEvent::KeyF2 : TEvent::KeyF3);
+        if (Form->GameState() != Running)
+            return Step(Form->GameState() == NoGame ? TEvent::KeyF2 : TEvent::KeyF3);
         // A player lets the water go once a pipeline stands.
         if (DropsThisGame < 12 && !Chance(10))
             return Gesture();
         Step(TEvent::StartNow);
-        while (int(Form->GameState()) == 1 && Failure.empty())
+        while (Form->GameState() == Running && Failure.empty())
             Ticks(1);
     }
 
@@ -985,7 +1014,7 @@ protected:
         HeldLeft = true;
         if (Form->Dragging())
             ++Count.DragsStarted;
-        else if (b.State == 1 && !HeldRight)
+        else if (b.State == Running && !HeldRight)
             Fail("a press on the handle picked nothing up" + Situation());
         ExpectSame(b, "a left press");
         CheckInvariants();
@@ -1022,7 +1051,7 @@ protected:
     // The cell a player would give the head piece.
     bool PlayerCell(QPoint& cell)
     {
-        if (int(Form->GameState()) != 1 || Form->Queue().Size() == 0)
+        if (Form->GameState() != Running || Form->Queue().Size() == 0)
             return false;
         QPoint end;
         int code = 0;
@@ -1064,7 +1093,7 @@ protected:
     // pipeline to the first cell that does not take it on.
     bool NextOpenCell(QPoint& cell, int* entry = nullptr) const
     {
-        if (int(Form->GameState()) != 1 || Form->WaterCol() < 0)
+        if (Form->GameState() != Running || Form->WaterCol() < 0)
             return false;
         int column = Form->WaterCol(), row = Form->WaterRow(), code = int(Form->WaterDir());
         for (int steps = 0; steps < 300; ++steps) {
@@ -1122,11 +1151,11 @@ protected:
                 Messages.erase(Messages.begin(), Messages.end() - 1);
             // A player starts a game when none runs and takes up a paused
             // one sooner or later.
-            if (int(Form->GameState()) == 0 && !(Form->windowState() & Qt::WindowMinimized) && Chance(mix.Restart)) {
+            if (Form->GameState() == NoGame && !(Form->windowState() & Qt::WindowMinimized) && Chance(mix.Restart)) {
                 Step(TEvent::KeyF2);
                 continue;
             }
-            if (int(Form->GameState()) == 2 && !(Form->windowState() & Qt::WindowMinimized) && Chance(mix.Resume)) {
+            if (Form->GameState() == Paused && !(Form->windowState() & Qt::WindowMinimized) && Chance(mix.Resume)) {
                 Step(TEvent::KeyF3);
                 continue;
             }
@@ -1137,14 +1166,14 @@ protected:
                 // A new game mostly when none runs, so that games live long
                 // enough to be played.
                 TEvent key = keys[Pick(5)];
-                if (key == TEvent::KeyF2 && int(Form->GameState()) == 1 && !Chance(15))
+                if (key == TEvent::KeyF2 && Form->GameState() == Running && !Chance(15))
                     key = TEvent::KeyF3;
                 Step(key);
             } else if ((roll -= mix.Side) < 0) {
                 Step(Chance(60) ? TEvent::KeyF1 : TEvent::AboutItem);
             } else if ((roll -= mix.Levels) < 0) {
                 // A level item restarts a game: seldom in the middle of one.
-                if (int(Form->GameState()) == 0 || Chance(10))
+                if (Form->GameState() == NoGame || Chance(10))
                     Step(TEvent::LevelItem);
                 else
                     Gesture();
@@ -1161,7 +1190,7 @@ protected:
                 default: Step(TEvent::Move); break;
                 }
             } else if ((roll -= mix.Ticks) < 0) {
-                if (int(Form->GameState()) == 2 && Chance(30))
+                if (Form->GameState() == Paused && Chance(30))
                     Step(TEvent::KeyF3);
                 else if (Chance(5) && DropsThisGame >= 6)
                     Step(TEvent::StartNow);

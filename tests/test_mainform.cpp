@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include <stdexcept>
+#include <string>
 
 using MainWindow = FormFixture;
 
@@ -141,16 +142,62 @@ TEST_F(MainWindow, StatusLineStandsWhereItShould)
         DragHeadTo(CellCentre(2, 2));
     expect("Zdobyte punkty: -300                Poziom: początkujący");
 
-    // The level word follows the check mark at the moment of drawing.
-    Item(QStringLiteral("Ekspert"))->setChecked(true);
-    Form->PresentFrame();
-    expect("Zdobyte punkty: -300                Poziom: ekspert");
-    Item(QStringLiteral("Średniozaawansowany"))->setChecked(true);
-    Form->PresentFrame();
-    expect("Zdobyte punkty: -300                Poziom: średniozaawansowany");
+    // A level chosen in the menu starts a new game at that level.
+    Item(QStringLiteral("Ekspert"))->trigger();
+    expect("Zdobyte punkty: 0                Poziom: ekspert");
+    Item(QStringLiteral("Średniozaawansowany"))->trigger();
+    expect("Zdobyte punkty: 0                Poziom: średniozaawansowany");
 
     Key(Qt::Key_F3);
     expect("Gra wstrzymana - naciśnij F3 aby wznowić.");
+}
+
+TEST_F(MainWindow, StatusLineAfterANewGameWithTheSameText)
+{
+    // A new game from a game at 0 points on the same level keeps the
+    // status text; the band must still stand there once the board is dealt
+    // anew, in the frame and in what the window paints.
+    struct Case {
+        const char* What;
+        const char* Level;
+        bool ByLevelItem;  // the new game comes from the checked level's item, else from F2
+        const char* Text;
+    };
+    const Case cases[] = {
+        {"F2", "Początkujący", false, "Zdobyte punkty: 0                Poziom: początkujący"},
+        {"the checked level chosen again", "Ekspert", true, "Zdobyte punkty: 0                Poziom: ekspert"},
+    };
+    // What the window painted, as its backing store holds it.
+    const auto onScreen = [this] {
+        QTest::qWait(50);  // a repaint comes at the latest a screen refresh later
+        const QPoint client = Client()->mapTo(Form.get(), QPoint(0, 0));
+        const QRect band = StatusBandRect.ToQRect().translated(client);
+        return Form->screen()
+            ->grabWindow(Form->winId(), band.x(), band.y(), band.width(), band.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString text = QString::fromUtf8(c.Text);
+        const QImage expected = ReferenceStatusBand(text, 1).convertToFormat(QImage::Format_RGB32);
+        Item(QString::fromUtf8(c.Level))->trigger();
+        Key(Qt::Key_F2);
+        ASSERT_EQ(Form->StatusText(), text);
+        ASSERT_EQ(ShownImage().copy(StatusBandRect.ToQRect()), expected);
+        ASSERT_EQ(onScreen(), expected);
+
+        if (c.ByLevelItem)
+            Item(QString::fromUtf8(c.Level))->trigger();
+        else
+            Key(Qt::Key_F2);
+        ASSERT_EQ(Form->GameState(), TGameState::Running);
+        EXPECT_EQ(Form->StatusText(), text);
+        EXPECT_EQ(ShownImage().copy(StatusBandRect.ToQRect()), expected);
+        EXPECT_EQ(onScreen(), expected);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(MainWindow, PauseTogglesOnlyAGame)
@@ -256,16 +303,10 @@ TEST_F(MainWindow, LevelsMoveTheCheckAndRestartAGame)
         EXPECT_EQ(Form->StartDelay(), c.Delay);
         EXPECT_EQ(Form->Score(), 0);
         EXPECT_TRUE(Form->StatusText().endsWith(QString::fromUtf8(c.Word)));
+        // The chosen item holds the one check mark.
+        for (const char* level : {"Początkujący", "Średniozaawansowany", "Ekspert"})
+            EXPECT_EQ(Item(QString::fromUtf8(level))->isChecked(), std::string(level) == c.Item) << level;
     }
-    // With neither of the first two checked, the expert timing applies.
-    QActionGroup* levels = Item(QStringLiteral("Ekspert"))->actionGroup();
-    levels->setExclusive(false);
-    for (QAction* item : levels->actions())
-        item->setChecked(false);
-    Key(Qt::Key_F2);
-    EXPECT_EQ(Timer1().interval(), 100);
-    EXPECT_EQ(Form->StartDelay(), 15.0);
-    EXPECT_TRUE(Form->StatusText().endsWith(QStringLiteral("ekspert")));
 }
 
 TEST_F(MainWindow, SideWindowsPauseARunningGameAndLeaveItPaused)
@@ -397,7 +438,12 @@ TEST_F(MainWindow, FaultsInHandlersAreToldInPolishAndPlayGoesOn)
     };
     const Case cases[] = {
         {"new game", [this] { Key(Qt::Key_F2); }, "Wystąpił nieoczekiwany błąd podczas rozpoczynania nowej gry."},
-        {"water", [this] { Timer1().blockSignals(false), Timer1().setInterval(1), QTest::qWait(50); },
+        {"water",
+         [this] {
+             Timer1().blockSignals(false);
+             Timer1().setInterval(1);
+             QTest::qWait(50);
+         },
          "Wystąpił nieoczekiwany błąd podczas przepływu wody."},
         {"pause", [this] { Key(Qt::Key_F3); },
          "Wystąpił nieoczekiwany błąd podczas wstrzymywania lub wznawiania gry."},

@@ -160,12 +160,19 @@ TEST(StoredBitmaps, MalformedDataIsRefused)
 
 TEST(StoredBitmaps, UnknownNameRaisesAnErrorNamingIt)
 {
-    for (const QString& name : {QStringLiteral("ELEMENT_NOWHERE"), QStringLiteral("../ZENDRIK"), QString()}) {
+    struct Case {
+        const char* Name;
+        const char* Told;
+    };
+    const Case cases[] = {{"ELEMENT_NOWHERE", "Nie znaleziono zasobu ELEMENT_NOWHERE."},
+                          {"../ZENDRIK", "Nie znaleziono zasobu ../ZENDRIK."},
+                          {"", "Nie znaleziono zasobu ."}};
+    for (const Case& c : cases) {
         try {
-            LoadPicture(name);
-            ADD_FAILURE() << "no error for " << name.toStdString();
+            LoadPicture(QString::fromUtf8(c.Name));
+            ADD_FAILURE() << "no error for '" << c.Name << "'";
         } catch (const EResNotFound& error) {
-            EXPECT_NE(std::string(error.what()).find(name.toStdString()), std::string::npos);
+            EXPECT_EQ(std::string(error.what()), c.Told);
         }
     }
 }

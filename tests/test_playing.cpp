@@ -11,7 +11,7 @@ TEST_F(NewGame, F2DealsTheBoardTheGeneratorGives)
 {
     // The window plays the rules with the program's generator: a board
     // dealt by the rules from the same state is the one it shows.
-    for (const std::uint32_t seed : {7u, 2026u, 99991u}) {
+    for (const std::uint32_t seed : {0u, 7u, 2026u, 99991u, 4294967295u}) {
         SCOPED_TRACE(seed);
         Random.Seed(seed);
         TRandomGenerator twin(seed);

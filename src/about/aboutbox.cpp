@@ -1,11 +1,9 @@
 #include "about/aboutbox.h"
 
-
 #include "buildsettings.h"
 
 #include <QDesktopServices>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,8 +22,9 @@ constexpr int IconSizes[] = {16, 32, 48, 64, 128, 256};
 // Right edge of the wide labels within the panel.
 constexpr int LabelRight = 191;
 
-// A panel in the window colour, framed by a lowered bevel with a raised
-// one inside it.
+// A panel filled with its background role's colour (the box gives it the
+// palette's Base colour, the one behind the text of an entry field), framed
+// by a lowered bevel with a raised one inside it.
 class TBevelPanel : public QWidget {
 public:
     using QWidget::QWidget;

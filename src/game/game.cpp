@@ -205,12 +205,15 @@ TTick TGame::Flow()
     }
 
     // The element is full: the water leaves it, and the front moves on
-    // whether or not the next cell takes it.
+    // whether or not the next cell takes it.  It goes on only through an
+    // opening of this element into one of the next: never out of the drain,
+    // nor out of a further source on a laid-out board, whose one opening
+    // is the side the water came in by.
     const TSide exit = current.ExitSide(Front.Dir);
     const TCell next = Neighbour(here, exit);
     Front.Col = next.Column;
     Front.Row = next.Row;
-    if (OnBoard(next) && !current.GetIsEnd() && GameBoard.At(next).IsOpen(Opposite(exit))) {
+    if (OnBoard(next) && current.IsOpen(exit) && GameBoard.At(next).IsOpen(Opposite(exit))) {
         TGridElement& entered = GameBoard.At(next);
         Front.Dir = EnteredThrough(Opposite(exit));
         tick.WrongFlows += entered.HasWayOn(Front.Dir) ? 0 : 1;

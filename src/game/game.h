@@ -96,12 +96,16 @@ public:
     const TBoard& Board() const { return GameBoard; }
     const TQueue& Queue() const { return GameQueue; }
 
-    // The one way a board cell receives a new element: the old one goes,
-    // and covering anything but empty ground or an obstacle costs points.
-    // Returns the points taken.
+private:
+    // The rules' tests reach the cell replacement below through TGameSeam
+    // (tests/game/rules.h).
+    friend class TGameSeam;
+
+    // The one way a board cell receives a new element during a game: the
+    // old one goes, and covering anything but empty ground or an obstacle
+    // costs points.  Returns the points taken.
     int PutElement(std::unique_ptr<TGridElement> element, TCell cell);
 
-private:
     void SetLevel(TLevel level);
     void PlaceSource();
     void PlaceDrain();

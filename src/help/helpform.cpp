@@ -3,7 +3,6 @@
 #include "platform/resources.h"
 
 #include <QFrame>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -6,7 +6,6 @@
 #include "main/widgets.h"
 #include "platform/application.h"
 
-#include <QAction>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -17,8 +16,7 @@
 
 namespace {
 
-// "MS Sans Serif" of the original desktop does not exist here; the status
-// line uses DejaVu Sans, which the set-up installs.
+// The status line's font: DejaVu Sans, which the set-up installs.
 const QString StatusFontName = QStringLiteral("DejaVu Sans");
 
 }  // namespace

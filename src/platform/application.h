@@ -12,8 +12,11 @@ class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
 
-    // An exception escaping any event handler is reported and the program
-    // goes on.
+    // The last net for an exception that escapes an event handler not run
+    // through RunGuarded (below), as the main window's handlers are.  By
+    // the time it arrives here it has unwound through the toolkit's frames,
+    // which RunGuarded exists to prevent: it is still reported and the
+    // program goes on, but the toolkit's state may have suffered.
     bool notify(QObject* receiver, QEvent* event) override;
 
     // Reports a fault met while `doing` (a Polish phrase that follows

@@ -174,8 +174,8 @@ void TCanvas::StretchDraw(const TRect& dest, const TBitmap& bitmap)
 void TCanvas::TextOut(int x, int y, const QString& text)
 {
     QFont font(Font.Name);
-    // Points at 96 pixels per inch, rounded as the text metrics of the
-    // original desktop round them (11 points make 15 pixels).
+    // Points at 96 pixels per inch, rounded to the nearest pixel: 11
+    // points make 15 pixels.
     font.setPixelSize((Font.Size * 96 + 36) / 72);
     font.setBold(Font.Style & fsBold);
     font.setStyleHint(QFont::SansSerif);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -82,6 +83,16 @@ inline TBoard Pipeline(TCell from, const std::vector<TSide>& steps, TSide leakOu
     }
     return board;
 }
+
+// The rules' own replacement of a board cell, which only the rules call
+// in play (a drop, the deal of a new board).
+class TGameSeam {
+public:
+    static int PutElement(TGame& game, std::unique_ptr<TGridElement> element, TCell cell)
+    {
+        return game.PutElement(std::move(element), cell);
+    }
+};
 
 // A running game on the board, past its countdown.
 class TPlayedGame {

@@ -309,10 +309,17 @@ TEST(RandomGenerator, FirstDrawsAfterSeeding)
 
 TEST(RandomGenerator, SeedingMakesAndDiscardsOneDraw)
 {
-    for (const std::uint32_t seed : {0u, 1u, 0xFFFFFFFFu}) {
-        const TRandomGenerator random(seed);
-        EXPECT_EQ(random.GetState(), seed * 22695477u + 1u) << seed;
-    }
+    // The state after seeding is the one the first draw from the seed
+    // leaves, so seed 0's second draw is seed 1's first.
+    struct Case {
+        std::uint32_t Seed, State;
+    };
+    const Case cases[] = {{0u, 1u}, {1u, 22695478u}, {0xFFFFFFFFu, 4272271820u}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TRandomGenerator(c.Seed).GetState(), c.State) << c.Seed;
+    TRandomGenerator zero(0), one(1);
+    zero.Next();
+    EXPECT_EQ(zero.GetState(), one.GetState());
 }
 
 TEST(Sides, OppositeAndNeighbour)
@@ -320,20 +327,18 @@ TEST(Sides, OppositeAndNeighbour)
     struct Case {
         TSide Side, Opposite;
         TCell Beyond;  // of cell (5, 5)
+        TDir Entered;  // the code of water that came in through the side
     };
-    const Case cases[] = {{TSide::Left, TSide::Right, {4, 5}},
-                          {TSide::Top, TSide::Bottom, {5, 4}},
-                          {TSide::Right, TSide::Left, {6, 5}},
-                          {TSide::Bottom, TSide::Top, {5, 6}}};
+    const Case cases[] = {{TSide::Left, TSide::Right, {4, 5}, DirRight},
+                          {TSide::Top, TSide::Bottom, {5, 4}, DirDown},
+                          {TSide::Right, TSide::Left, {6, 5}, DirLeft},
+                          {TSide::Bottom, TSide::Top, {5, 6}, DirUp}};
     for (const Case& c : cases) {
         EXPECT_EQ(Opposite(c.Side), c.Opposite) << c.Side;
         EXPECT_EQ(Neighbour({5, 5}, c.Side), c.Beyond) << c.Side;
-        // Water that leaves through a side enters the neighbour through the
-        // opposite side, and its code there names that side.
-        EXPECT_EQ(EntrySide(EnteredThrough(Opposite(c.Side))), c.Opposite);
+        EXPECT_EQ(EnteredThrough(c.Side), c.Entered) << c.Side;
+        EXPECT_EQ(EntrySide(c.Entered), c.Side) << c.Side;
     }
-    EXPECT_EQ(EnteredThrough(TSide::Left), DirRight);
-    EXPECT_EQ(EnteredThrough(TSide::Bottom), DirUp);
     EXPECT_FALSE(OnBoard(Neighbour({0, 3}, TSide::Left)));
     EXPECT_FALSE(OnBoard(Neighbour({13, 9}, TSide::Bottom)));
     EXPECT_TRUE(OnBoard(Neighbour({12, 8}, TSide::Right)));

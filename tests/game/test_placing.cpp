@@ -105,11 +105,11 @@ TEST(Placing, PutElementChargesOnlyForCoveredPieces)
     TRandomGenerator random(80);
     TGame game(random);
     game.StartOn(TLevel::Beginner, BoardOf({{{1, 1}, "BLOCK"}, {{2, 2}, "ELEMENT_CROSS"}}));
-    EXPECT_EQ(game.PutElement(NewObstacle(), {1, 1}), 0);
-    EXPECT_EQ(game.PutElement(NewObstacle(), {3, 3}), 0);
+    EXPECT_EQ(TGameSeam::PutElement(game, NewObstacle(), {1, 1}), 0);
+    EXPECT_EQ(TGameSeam::PutElement(game, NewObstacle(), {3, 3}), 0);
     EXPECT_EQ(game.Score(), 0);
-    EXPECT_EQ(game.PutElement(NewEmptyCell(), {2, 2}), Points::Cover);
+    EXPECT_EQ(TGameSeam::PutElement(game, NewEmptyCell(), {2, 2}), Points::Cover);
     EXPECT_EQ(game.Score(), -100);
-    EXPECT_THROW(game.PutElement(NewObstacle(), {14, 3}), std::out_of_range);
+    EXPECT_THROW(TGameSeam::PutElement(game, NewObstacle(), {14, 3}), std::out_of_range);
     EXPECT_EQ(game.Score(), -100);
 }

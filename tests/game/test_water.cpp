@@ -178,6 +178,63 @@ TEST(Water, PipelinesAlongEveryEdgeReachTheDrain)
     }
 }
 
+TEST(Water, AFilledDrainLetsNoWaterOn)
+{
+    // The drain in the middle, reached from each side, with a piece behind
+    // each of its closed sides that is open towards it: the water stops in
+    // the drain, the game is won on the tick after the drain fills, and the
+    // pieces behind stay dry and are settled.
+    struct Case {
+        const char* What;
+        TCell Source;
+        std::vector<TSide> Steps;
+    };
+    const Case cases[] = {
+        {"heading right", {4, 5}, {R, R}},
+        {"heading left", {8, 5}, {L, L}},
+        {"heading down", {6, 3}, {B, B}},
+        {"heading up", {6, 7}, {T, T}},
+    };
+    const TCell drain{6, 5};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TBoard board = Pipeline(c.Source, c.Steps);
+        const TSide entry = Opposite(c.Steps.back());
+        ASSERT_TRUE(board.At(drain).GetIsEnd());
+        std::vector<TCell> behind;
+        for (const TSide side : AllSides)
+            if (side != entry) {
+                behind.push_back(Neighbour(drain, side));
+                board.Replace(behind.back(), std::make_unique<TGridElement>(PieceOpenOn(Opposite(side), side)));
+            }
+        TPlayedGame play(std::move(board));
+        const auto [ticks, end] = play.UntilEnd();
+        EXPECT_EQ(ticks, 8 + 50 + 10 + 1);
+        EXPECT_EQ(end.What, W::Ended);
+        EXPECT_TRUE(end.Won);
+        EXPECT_EQ(end.Settled, 3 * 200);
+        EXPECT_EQ(play.Game.Score(), 100 + 2000 - 3 * 200);
+        for (const TCell cell : behind)
+            EXPECT_EQ(play.Game.Board().At(cell).GetFillPos(), 0) << cell;
+    }
+}
+
+TEST(Water, NoWaterLeavesThroughAClosedSide)
+{
+    // A further source on a laid-out board takes the water in through its
+    // one opening and fills its last 8 lines; the side across is closed, so
+    // the piece beyond, open towards it, stays dry and the game is lost.
+    TPlayedGame play({{{4, 5}, "START_RIGHT"}, {{5, 5}, "START_LEFT"}, {{6, 5}, "ELEMENT_LEFT_RIGHT"}});
+    const auto [ticks, end] = play.UntilEnd();
+    EXPECT_EQ(ticks, 8 + 8 + 1);
+    EXPECT_EQ(end.What, W::Ended);
+    EXPECT_FALSE(end.Won);
+    EXPECT_EQ(play.Game.Water().Cell(), (TCell{6, 5}));
+    EXPECT_EQ(play.Game.Board().At({6, 5}).GetFillPos(), 0);
+    EXPECT_EQ(end.Settled, 200);
+    EXPECT_EQ(play.Game.Score(), 100 - 200);
+}
+
 TEST(Water, LeaksEndTheGame)
 {
     struct Case {
