@@ -67,6 +67,9 @@ void TMainForm::CreateComponents()
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     CreateMenus();
+    // The window's fixed size is settled before the window system's window
+    // exists, so that the window is made with it.
+    layout()->activate();
 
     Timer1 = new QTimer(this);
     Timer1->setTimerType(Qt::PreciseTimer);
@@ -297,6 +300,11 @@ void TMainForm::WindowStateChanged(Qt::WindowStates oldState)
 bool TMainForm::PausesWhenLeft() const
 {
     return WindowSystem == QLatin1String("wayland");
+}
+
+bool TMainForm::GrabsPointer() const
+{
+    return WindowSystem == QLatin1String("xcb");
 }
 
 void TMainForm::ActivationChanged()

@@ -138,6 +138,8 @@ private:
     void WindowStateChanged(Qt::WindowStates oldState);
     void ActivationChanged();
     bool PausesWhenLeft() const;
+    // Whether the window system lets a window take the pointer (X11 only).
+    bool GrabsPointer() const;
     void PauseForWindowSystem();
     void ResumeAfterWindowSystem();
     void ChooseLevel(QAction* item);
