@@ -15,11 +15,11 @@ BUILD_JOBS ?= 2
 # game, tests), optimised a little so the instrumented tests run briskly.
 ASAN_BUILD ?= build-asan
 
-# Debian packages the build, the tests, the game's fonts, the .deb and its
-# check (lintian) need.
+# Debian packages the build, the tests (an X server of their own and its
+# tools among them), the game's fonts, the .deb and its check (lintian) need.
 PACKAGES := cmake ninja-build g++ pkg-config \
             qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev \
-            libgtest-dev libgmock-dev libbenchmark-dev \
+            libgtest-dev libgmock-dev libbenchmark-dev xvfb x11-utils \
             fonts-dejavu-core fonts-liberation2 \
             desktop-file-utils appstream groff-base gzip \
             dpkg-dev file lintian
