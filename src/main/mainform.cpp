@@ -295,6 +295,18 @@ void TMainForm::WindowStateChanged(Qt::WindowStates oldState)
         PauseForWindowSystem();
     else if (!minimized && wasMinimized)
         ResumeAfterWindowSystem();
+    KeepTheOneSize();
+}
+
+void TMainForm::KeepTheOneSize()
+{
+    // The window has one size and offers no maximize.  A maximized or
+    // full-screen state asked all the same (a shortcut of the desktop,
+    // another program, a title bar the toolkit draws itself) is given back
+    // at once, and the game goes on at its size.
+    constexpr Qt::WindowStates enlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (windowState() & enlarged)
+        setWindowState(windowState() & ~enlarged);
 }
 
 bool TMainForm::PausesWhenLeft() const

@@ -136,6 +136,7 @@ private:
     void CreateMenus();
     void PlaceOnScreen();
     void WindowStateChanged(Qt::WindowStates oldState);
+    void KeepTheOneSize();
     void ActivationChanged();
     bool PausesWhenLeft() const;
     // Whether the window system lets a window take the pointer (X11 only).
