@@ -5,10 +5,12 @@
 #include "formfixture.h"
 
 #include "help/helpform.h"
+#include "qtwarnings.h"
 
 #include <QWindow>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <QWindowStateChangeEvent>
 
@@ -153,6 +155,12 @@ TEST_F(WindowSystem, AMaximizedOrFullScreenStateIsGivenBackAndTheGameGoesOn)
         for (const Request& request : requests) {
             SCOPED_TRACE(std::string(windowSystem) + ": " + request.Name);
             Seam->SetWindowSystem(QString::fromLatin1(windowSystem));
+            // Under Wayland the window lets its fixed size go while the
+            // compositor holds it enlarged; the offscreen platform of the
+            // tests warns that it cannot pass such limits on.
+            std::optional<TExpectedQtWarnings> sizeHints;
+            if (std::string(windowSystem) == "wayland")
+                sizeHints.emplace();
             Key(Qt::Key_F2);
             ASSERT_EQ(Form->GameState(), TGameState::Running);
             request.Ask(*Form);
@@ -169,6 +177,10 @@ TEST_F(WindowSystem, AMaximizedOrFullScreenStateIsGivenBackAndTheGameGoesOn)
             Key(Qt::Key_Right);
             EXPECT_TRUE(Seam->CursorShown());
             EXPECT_NE(ShownImage(), before);
+            if (sizeHints) {
+                for (const QString& message : sizeHints->Messages)
+                    EXPECT_EQ(message.toStdString(), "This plugin does not support propagateSizeHints()");
+            }
         }
     }
     EXPECT_TRUE(Messages.empty());
