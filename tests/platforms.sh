@@ -13,6 +13,11 @@ cleanup() {
 }
 trap cleanup EXIT
 fail=0
+# In the sanitizer build: the X keyboard library hands strndup a name that
+# is not ended within its length, which the strict check of strndup's
+# argument reads past (a fault of the check, not of the library).
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_strndup=0"
+export ASAN_OPTIONS
 
 # A display number no other X server uses.
 number=$(( ($$ % 400) + 200 ))
