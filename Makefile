@@ -25,15 +25,16 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := rules commandline
 
 # Debian packages the build, the tests, the game's fonts, the .deb and its
-# check (lintian) need; then the accessibility test's X display, buses,
-# AT-SPI reader and key presses; then the fuzz targets' clang and libFuzzer.
+# check (lintian) need; then the X server and tools of the tests that start
+# one, the accessibility test's buses, AT-SPI reader and key presses; then
+# the fuzz targets' clang and libFuzzer.
 PACKAGES := cmake ninja-build g++ pkg-config \
             qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             fonts-dejavu-core fonts-liberation2 \
             desktop-file-utils appstream groff-base gzip \
             dpkg-dev file lintian \
-            xvfb xauth dbus at-spi2-core python3-pyatspi xdotool \
+            xvfb x11-utils xauth dbus at-spi2-core python3-pyatspi xdotool \
             clang-15 libfuzzer-15-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

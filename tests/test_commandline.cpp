@@ -131,7 +131,7 @@ TEST(CommandLine, RefusedArgumentsAreNamedInOneLine)
         {{"-x"}, "kranolit: nieznana opcja '-x'" + std::string(seeHelp)},
         {{"--=5"}, "kranolit: nieznana opcja '--=5'" + std::string(seeHelp)},
         {{"--bogus=5"}, "kranolit: nieznana opcja '--bogus'" + std::string(seeHelp)},
-        {{"-seed", "1"}, "kranolit: nieznana opcja '-s'" + std::string(seeHelp)},
+        {{"-seed", "1"}, "kranolit: nieznana opcja '-seed'" + std::string(seeHelp)},
         {{"--help", "--bogus"}, "kranolit: nieznana opcja '--bogus'" + std::string(seeHelp)},
         {{"--seed"}, "kranolit: opcja '--seed' wymaga wartości" + std::string(seeHelp)},
         {{"--level"}, "kranolit: opcja '--level' wymaga wartości" + std::string(seeHelp)},
@@ -156,6 +156,102 @@ TEST(CommandLine, RefusedArgumentsAreNamedInOneLine)
     }
 }
 
+// Qt's standard options go to Qt as they were written, with their values
+// and in their order, beside ours; the game reads none of them itself.
+TEST(CommandLine, QtsOwnOptionsArePassedOnUntouched)
+{
+    using enum TCommandLineAction;
+    struct Case {
+        std::vector<const char*> Arguments;
+        TCommandLineAction Action;
+        std::vector<const char*> Toolkit;
+        std::optional<std::uint32_t> Seed;
+        std::optional<int> Level;
+    };
+    const Case cases[] = {
+        {{"-platform", "offscreen"}, Run, {"-platform", "offscreen"}, {}, {}},
+        {{"--platform", "offscreen"}, Run, {"--platform", "offscreen"}, {}, {}},
+        {{"-platform", "wayland;xcb"}, Run, {"-platform", "wayland;xcb"}, {}, {}},
+        {{"-display", ":1"}, Run, {"-display", ":1"}, {}, {}},
+        {{"--seed", "5", "-style", "fusion"}, Run, {"-style", "fusion"}, 5u, {}},
+        {{"-style=fusion", "--level=3"}, Run, {"-style=fusion"}, {}, 3},
+        {{"--style=fusion"}, Run, {"--style=fusion"}, {}, {}},
+        {{"-stylesheet", "a.qss", "-stylesheet=b.qss"}, Run, {"-stylesheet", "a.qss", "-stylesheet=b.qss"}, {}, {}},
+        {{"-qwindowgeometry", "800x600+10+10", "-reverse"}, Run, {"-qwindowgeometry", "800x600+10+10", "-reverse"}, {}, {}},
+        {{"-geometry", "+0+0", "-title", "K", "-icon", "k.png", "-name", "gra"}, Run,
+         {"-geometry", "+0+0", "-title", "K", "-icon", "k.png", "-name", "gra"}, {}, {}},
+        {{"-platformtheme", "gtk3", "-platformpluginpath", "/tmp", "-plugin", "evdevmouse"}, Run,
+         {"-platformtheme", "gtk3", "-platformpluginpath", "/tmp", "-plugin", "evdevmouse"}, {}, {}},
+        {{"-qwindowtitle", "K", "-qwindowicon", "k", "-session", "s1", "-visual", "0x21"}, Run,
+         {"-qwindowtitle", "K", "-qwindowicon", "k", "-session", "s1", "-visual", "0x21"}, {}, {}},
+        {{"-nograb", "--dograb", "-widgetcount", "-qmljsdebugger=port:1234"}, Run,
+         {"-nograb", "--dograb", "-widgetcount", "-qmljsdebugger=port:1234"}, {}, {}},
+        // A value is the next argument whatever it looks like, for Qt's
+        // options as for ours.
+        {{"-platform", "--seed"}, Run, {"-platform", "--seed"}, {}, {}},
+        {{"-qwindowtitle", "-reverse", "--level", "ekspert"}, Run, {"-qwindowtitle", "-reverse"}, {}, 3},
+        // Mixed in any order with ours; ours still win with help and version.
+        {{"-platform", "xcb", "--seed=7", "-display", ":0", "--level", "2", "-reverse"}, Run,
+         {"-platform", "xcb", "-display", ":0", "-reverse"}, 7u, 2},
+        {{"-platform", "offscreen", "--help"}, PrintHelp, {}, {}, {}},
+        {{"-v", "-display", ":0"}, PrintVersion, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Show(c.Arguments));
+        const TCommandLine parsed = ParseCommandLine(CommandLine(c.Arguments));
+        EXPECT_EQ(parsed.Action, c.Action);
+        EXPECT_EQ(parsed.ExitStatus, 0);
+        QStringList toolkit;
+        for (const char* argument : c.Toolkit)
+            toolkit.append(QString::fromUtf8(argument));
+        EXPECT_EQ(parsed.ToolkitArguments.join(QLatin1Char(' ')).toStdString(), toolkit.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(parsed.Seed, c.Seed);
+        EXPECT_EQ(parsed.Level, c.Level);
+    }
+}
+
+TEST(CommandLine, QtsOptionsWrittenWrongAreRefusedInOneLine)
+{
+    const std::string seeHelp = " (listę opcji wypisuje 'kranolit --help')";
+    struct Case {
+        std::vector<const char*> Arguments;
+        std::string Line;
+    };
+    const Case cases[] = {
+        // Misspelt: named whole, not as the letters of a bundle.
+        {{"-platfrom", "xcb"}, "kranolit: nieznana opcja '-platfrom'" + seeHelp},
+        {{"--platfrom", "xcb"}, "kranolit: nieznana opcja '--platfrom'" + seeHelp},
+        {{"-Platform", "xcb"}, "kranolit: nieznana opcja '-Platform'" + seeHelp},
+        {{"-displays", ":0"}, "kranolit: nieznana opcja '-displays'" + seeHelp},
+        {{"-hx"}, "kranolit: nieznana opcja '-hx'" + seeHelp},
+        {{"---platform", "xcb"}, "kranolit: nieznana opcja '---platform'" + seeHelp},
+        // A value missing, or in a form Qt does not read.
+        {{"-platform"}, "kranolit: opcja '-platform' wymaga wartości" + seeHelp},
+        {{"--seed", "1", "-display"}, "kranolit: opcja '-display' wymaga wartości" + seeHelp},
+        {{"-platform=xcb"}, "kranolit: opcja '-platform' przyjmuje wartość w następnym argumencie, nie po znaku =" + seeHelp},
+        {{"--display=:0"}, "kranolit: opcja '--display' przyjmuje wartość w następnym argumencie, nie po znaku =" + seeHelp},
+        {{"-reverse=1"}, "kranolit: opcja '-reverse' nie przyjmuje wartości" + seeHelp},
+        // An unknown option wins, then Qt's faulty one, then ours.
+        {{"-platform=xcb", "--bogus"}, "kranolit: nieznana opcja '--bogus'" + seeHelp},
+        {{"--seed", "-platform"}, "kranolit: nieprawidłowa wartość opcji --seed: '-platform' "
+                                  "(potrzebna liczba całkowita od 0 do 4294967295)"},
+        {{"--level", "-platform=xcb"}, "kranolit: nieprawidłowa wartość opcji --level: '-platform=xcb' "
+                                       "(potrzebny poziom 1, 2, 3, poczatkujacy, sredniozaawansowany albo ekspert)"},
+        {{"-platform=xcb", "--level", "9"}, "kranolit: opcja '-platform' przyjmuje wartość w następnym argumencie, nie po znaku =" + seeHelp},
+        // After "--" Qt's options are arguments like any other.
+        {{"--", "-platform", "xcb"}, "kranolit: nieoczekiwany argument '-platform'" + seeHelp},
+        {{"-reverse", "plansza"}, "kranolit: nieoczekiwany argument 'plansza'" + seeHelp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Show(c.Arguments));
+        const TCommandLine parsed = ParseCommandLine(CommandLine(c.Arguments));
+        EXPECT_EQ(parsed.Action, TCommandLineAction::Refuse);
+        EXPECT_EQ(parsed.ExitStatus, 2);
+        EXPECT_EQ(parsed.Text.toStdString(), c.Line + "\n");
+        EXPECT_TRUE(parsed.ToolkitArguments.isEmpty());
+    }
+}
+
 TEST(CommandLine, HelpListsEveryOption)
 {
     const std::string expected =
@@ -173,6 +269,7 @@ TEST(CommandLine, HelpListsEveryOption)
         "\n"
         "Wartość opcji można podać po znaku = albo w następnym argumencie.\n"
         "Bez opcji ziarnem jest zegar, a gra zaczyna się na poziomie Początkujący.\n"
+        "Działają też standardowe opcje Qt: https://doc.qt.io/qt-6/qguiapplication.html\n"
         "\n"
         "Strona domowa: <" + std::string(BuildSettings::Homepage) + ">\n";
     EXPECT_EQ(ParseCommandLine(CommandLine({"--help"})).Text.toStdString(), expected);

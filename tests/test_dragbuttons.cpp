@@ -1,12 +1,14 @@
 // The held piece and several mouse buttons: cases the fuzz runs found, each
 // reduced to the few events that showed it.
 #include "formfixture.h"
+#include "qtwarnings.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QWindow>
 
 #include <functional>
+#include <optional>
 
 // A running game with the head piece held over cell (3, 3) of an empty
 // board, and what a given-up drag must leave behind.
@@ -94,6 +96,10 @@ TEST_F(DragButtons, ReleaseAfterASideWindowWhileTheRightButtonIsHeld)
         const TGridElement* head = &Form->Queue().At(0);
         Press(Handle());
         ASSERT_TRUE(Form->Dragging());
+        // Events outside the window make the test library warn, on purpose.
+        std::optional<TExpectedQtWarnings> outside;
+        if (!Form->rect().contains(Client()->mapTo(Form.get(), c.Release)))
+            outside.emplace();
         Move(c.Release);
         Release(c.Release);
         EXPECT_FALSE(Form->Dragging());
@@ -102,6 +108,12 @@ TEST_F(DragButtons, ReleaseAfterASideWindowWhileTheRightButtonIsHeld)
         EXPECT_EQ(&Cell(7, 2) == head, c.Laid);
         Release(c.Release, Qt::RightButton);
         EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        if (outside) {
+            EXPECT_EQ(outside->Messages.size(), 3);
+            for (const QString& message : outside->Messages)
+                EXPECT_TRUE(message.contains(QStringLiteral("outside target window"))) << message.toStdString();
+            outside.reset();
+        }
         // The handle takes the next drag as usual.
         Press(Handle());
         EXPECT_TRUE(Form->Dragging());

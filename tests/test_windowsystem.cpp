@@ -5,8 +5,13 @@
 #include "formfixture.h"
 
 #include "help/helpform.h"
+#include "qtwarnings.h"
 
 #include <QWindow>
+
+#include <functional>
+#include <optional>
+#include <string>
 #include <QWindowStateChangeEvent>
 
 namespace {
@@ -124,4 +129,59 @@ TEST_F(WindowSystem, UnderWaylandTheGamesOwnWindowsKeepTheirOwnRules)
     EXPECT_EQ(OpenAndClose([this] { Key(Qt::Key_F1); }), QStringLiteral("THelpForm"));
     ComeBack();
     EXPECT_EQ(Form->GameState(), TGameState::Paused);
+}
+
+// The window offers no maximize; whatever asks for a larger state (a
+// desktop's shortcut, another program, a title bar the toolkit draws) gets
+// it given back, the window keeps its size and the game goes on.
+TEST_F(WindowSystem, AMaximizedOrFullScreenStateIsGivenBackAndTheGameGoesOn)
+{
+    struct Request {
+        const char* Name;
+        std::function<void(TMainForm&)> Ask;
+    };
+    const Request requests[] = {
+        {"showMaximized", [](TMainForm& form) { form.showMaximized(); }},
+        {"showFullScreen", [](TMainForm& form) { form.showFullScreen(); }},
+        {"widget state maximized", [](TMainForm& form) { form.setWindowState(Qt::WindowMaximized); }},
+        {"window state maximized", [](TMainForm& form) { form.windowHandle()->setWindowStates(Qt::WindowMaximized); }},
+        {"window state full screen",
+         [](TMainForm& form) { form.windowHandle()->setWindowStates(Qt::WindowMaximized | Qt::WindowFullScreen); }},
+        {"window toggled as a title bar does",
+         [](TMainForm& form) { form.windowHandle()->setWindowStates(form.windowHandle()->windowStates() ^ Qt::WindowMaximized); }},
+    };
+    const QSize size = Form->size();
+    for (const char* windowSystem : {"xcb", "wayland"}) {
+        for (const Request& request : requests) {
+            SCOPED_TRACE(std::string(windowSystem) + ": " + request.Name);
+            Seam->SetWindowSystem(QString::fromLatin1(windowSystem));
+            // Under Wayland the window lets its fixed size go while the
+            // compositor holds it enlarged; the offscreen platform of the
+            // tests warns that it cannot pass such limits on.
+            std::optional<TExpectedQtWarnings> sizeHints;
+            if (std::string(windowSystem) == "wayland")
+                sizeHints.emplace();
+            Key(Qt::Key_F2);
+            ASSERT_EQ(Form->GameState(), TGameState::Running);
+            request.Ask(*Form);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(Form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+            EXPECT_FALSE(Form->windowHandle()->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+            EXPECT_EQ(Form->size(), size);
+            EXPECT_EQ(Client()->size(), QSize(800, 524));
+            EXPECT_EQ(Form->GameState(), TGameState::Running);
+            EXPECT_TRUE(Timer1().isActive());
+            // The game goes on: the next key is played and shown.
+            const QImage before = ShownImage();
+            Key(Qt::Key_Right);
+            EXPECT_TRUE(Seam->CursorShown());
+            EXPECT_NE(ShownImage(), before);
+            if (sizeHints) {
+                for (const QString& message : sizeHints->Messages)
+                    EXPECT_EQ(message.toStdString(), "This plugin does not support propagateSizeHints()");
+            }
+        }
+    }
+    EXPECT_TRUE(Messages.empty());
 }

@@ -78,6 +78,8 @@ THelpForm::THelpForm(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(Panel2, 1);
     layout->addWidget(Panel1, 0);
+    // The smallest size is settled before the window system's window exists.
+    layout->activate();
 
     resize(ClientWidth, ClientHeight);
 }

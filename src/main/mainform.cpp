@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
@@ -70,6 +71,9 @@ void TMainForm::CreateComponents()
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     CreateMenus();
+    // The window's fixed size is settled before the window system's window
+    // exists, so that the window is made with it.
+    layout()->activate();
 
     Timer1 = new QTimer(this);
     Timer1->setTimerType(Qt::PreciseTimer);
@@ -155,6 +159,9 @@ void TMainForm::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!Activated) {
         Activated = true;
+        if (windowHandle() != nullptr)
+            connect(windowHandle(), &QWindow::windowStateChanged, this,
+                    [this](Qt::WindowState state) { RunGuarded("zmiany stanu okna", [&] { EnlargementAsked(state); }); });
         RunGuarded("przygotowania okna", [this] { FormActivate(this); });
     }
 }
@@ -296,11 +303,68 @@ void TMainForm::WindowStateChanged(Qt::WindowStates oldState)
         PauseForWindowSystem();
     else if (!minimized && wasMinimized)
         ResumeAfterWindowSystem();
+    KeepTheOneSize();
+}
+
+void TMainForm::KeepTheOneSize()
+{
+    // The window has one size and offers no maximize.  A maximized or
+    // full-screen state asked all the same (a shortcut of the desktop,
+    // another program, a title bar the toolkit draws itself) is given back
+    // once the window system has finished telling it, and the game goes on
+    // at its size.
+    constexpr Qt::WindowStates enlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!(windowState() & enlarged))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            RunGuarded("zmiany stanu okna", [this] {
+                if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+                    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+void TMainForm::EnlargementAsked(Qt::WindowState state)
+{
+    // A Wayland compositor that makes a window maximized ends the program
+    // for a frame of any other size than the one it gives, and takes the
+    // state back only from a window it has seen at that size.  Asked from
+    // the program's side (the title bar Qt draws there has a maximize
+    // button Qt 6.4 cannot hide), the window may take that size until the
+    // state is given back; then it is fixed at its own size again.
+    const bool enlarged = state == Qt::WindowMaximized || state == Qt::WindowFullScreen;
+    if (enlarged && WindowSystem == QLatin1String("wayland") && !SizeLoosened) {
+        SizeLoosened = true;
+        layout()->setSizeConstraint(QLayout::SetNoConstraint);
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        windowHandle()->installEventFilter(this);
+    }
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (SizeLoosened && watched == windowHandle() && event->type() == QEvent::WindowStateChange &&
+        event->spontaneous() && !(windowHandle()->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        SizeLoosened = false;
+        windowHandle()->removeEventFilter(this);
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
+        layout()->activate();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool TMainForm::PausesWhenLeft() const
 {
     return WindowSystem == QLatin1String("wayland");
+}
+
+bool TMainForm::GrabsPointer() const
+{
+    return WindowSystem == QLatin1String("xcb");
 }
 
 void TMainForm::ActivationChanged()

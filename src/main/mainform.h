@@ -129,6 +129,7 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -137,8 +138,12 @@ private:
     void CreateMenus();
     void PlaceOnScreen();
     void WindowStateChanged(Qt::WindowStates oldState);
+    void KeepTheOneSize();
+    void EnlargementAsked(Qt::WindowState state);
     void ActivationChanged();
     bool PausesWhenLeft() const;
+    // Whether the window system lets a window take the pointer (X11 only).
+    bool GrabsPointer() const;
     void PauseForWindowSystem();
     void ResumeAfterWindowSystem();
     void ChooseLevel(QAction* item);
@@ -242,6 +247,9 @@ private:
     bool Activated = false;
     bool IconRequested = false;
     bool PausedByWindowSystem = false;
+    // The fixed size let go while a Wayland compositor holds the window
+    // maximized or full screen.
+    bool SizeLoosened = false;
 
     // Called after every frame the window is given to show (for the tests).
     std::function<void()> FramePresented;

@@ -5,6 +5,8 @@
 #include "main/widgets.h"
 #include "platform/application.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 
 bool TMainForm::IsOverBoard(int x, int y) const
@@ -91,7 +93,7 @@ void TMainForm::BeginDrag()
     // to whichever widget took the first of several held buttons, and a
     // release with no such widget is thrown away, which would leave the
     // piece held with no button down.
-    Image1->grabMouse();
+    Image1->HoldPointer();
 }
 
 void TMainForm::DragMove(int x, int y)
@@ -134,8 +136,7 @@ void TMainForm::FinishDrag(int x, int y)
     DragActive = false;
     DragAccept = false;
     DragOutside = false;
-    if (QWidget::mouseGrabber() == Image1)
-        Image1->releaseMouse();
+    Image1->ReleasePointer();
     Image1EndDrag(Image1, nullptr, x, y);
     UpdateHandle();
 }
@@ -157,8 +158,56 @@ TDragHandle::TDragHandle(TMainForm& form, QWidget* parent)
 
 void TDragHandle::SetShape(Qt::CursorShape shape)
 {
-    if (cursor().shape() != shape)
-        setCursor(shape);
+    if (cursor().shape() == shape)
+        return;
+    setCursor(shape);
+    if (Filtering)
+        QGuiApplication::changeOverrideCursor(cursor());
+}
+
+void TDragHandle::HoldPointer()
+{
+    // Only X11 gives a window the pointer; other window systems refuse the
+    // request with a warning.
+    if (Form.GrabsPointer()) {
+        grabMouse();
+        return;
+    }
+    if (Filtering)
+        return;
+    Filtering = true;
+    qApp->installEventFilter(this);
+    QGuiApplication::setOverrideCursor(cursor());
+}
+
+void TDragHandle::ReleasePointer()
+{
+    if (QWidget::mouseGrabber() == this)
+        releaseMouse();
+    if (Filtering) {
+        Filtering = false;
+        qApp->removeEventFilter(this);
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+bool TDragHandle::eventFilter(QObject* watched, QEvent* event)
+{
+    // The events are taken where they reach a window, before the toolkit
+    // picks the widget for them, as a pointer grab would.
+    if (!Filtering || !watched->isWindowType())
+        return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonRelease)
+        return false;
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    QMouseEvent handed(type, mapFromGlobal(mouse->globalPosition()), mouse->globalPosition(), mouse->button(),
+                       mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
+    QCoreApplication::sendEvent(this, &handed);
+    // A release goes on as well, so that the toolkit forgets the button; the
+    // handle, no longer holding a piece, passes it by.
+    return type != QEvent::MouseButtonRelease;
 }
 
 QPoint TDragHandle::ToClient(const QPointF& local) const

@@ -47,7 +47,15 @@ public:
     // Sets the pointer's shape over the handle, if it is another.
     void SetShape(Qt::CursorShape shape);
 
+    // While a piece is held, every mouse event of the program's windows
+    // comes to the handle: through the window system's pointer grab where
+    // it gives one (X11), elsewhere through a filter on the application,
+    // with the handle's pointer shape shown over every window.
+    void HoldPointer();
+    void ReleasePointer();
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -60,4 +68,5 @@ private:
     QPoint ToClient(const QPointF& local) const;
 
     TMainForm& Form;
+    bool Filtering = false;
 };

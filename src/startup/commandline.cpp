@@ -7,8 +7,8 @@
 #include <QCommandLineParser>
 
 #include <algorithm>
-#include <ctime>
 #include <array>
+#include <ctime>
 
 namespace {
 
@@ -45,6 +45,48 @@ struct TOptions {
     std::array<const QCommandLineOption*, 4> All() const { return {&Help, &Version, &Seed, &Level}; }
 };
 
+// Qt's standard options on Linux, as Qt's application classes and its X11
+// platform plugin read them from the arguments: "-name" or "--name", the
+// value in the next argument, for a few also after "=".
+struct TToolkitOption {
+    const char* Name;
+    bool TakesValue;
+    bool ValueAfterEquals;
+};
+
+constexpr TToolkitOption ToolkitOptions[] = {
+    {"platform", true, false},
+    {"platformpluginpath", true, false},
+    {"platformtheme", true, false},
+    {"plugin", true, false},
+    {"qwindowgeometry", true, false},
+    {"qwindowicon", true, false},
+    {"qwindowtitle", true, false},
+    {"reverse", false, false},
+    {"session", true, false},
+    {"style", true, true},
+    {"stylesheet", true, true},
+    {"widgetcount", false, false},
+    {"qmljsdebugger", true, true},
+    // Read on X11 only; elsewhere Qt passes them by.
+    {"display", true, false},
+    {"geometry", true, false},
+    {"title", true, false},
+    {"icon", true, false},
+    {"name", true, false},
+    {"visual", true, false},
+    {"nograb", false, false},
+    {"dograb", false, false},
+};
+
+const TToolkitOption* FindToolkitOption(const QString& name)
+{
+    for (const TToolkitOption& option : ToolkitOptions)
+        if (name == QLatin1String(option.Name))
+            return &option;
+    return nullptr;
+}
+
 // "  -h, --help" or "      --seed=N".
 QString Synopsis(const QCommandLineOption& option)
 {
@@ -79,6 +121,7 @@ QString HelpText(const TOptions& options)
     text += QStringLiteral("\n"
                            "Wartość opcji można podać po znaku = albo w następnym argumencie.\n"
                            "Bez opcji ziarnem jest zegar, a gra zaczyna się na poziomie Początkujący.\n"
+                           "Działają też standardowe opcje Qt: https://doc.qt.io/qt-6/qguiapplication.html\n"
                            "\n"
                            "Strona domowa: <%1>\n")
                 .arg(QString::fromUtf8(BuildSettings::Homepage));
@@ -140,6 +183,89 @@ TCommandLine ValueRefusal(const QString& errorText, const TOptions& options)
     return Refusal(QStringLiteral("opcja %1 nie przyjmuje wartości").arg(Quoted(written)) + SeeHelp());
 }
 
+// The arguments sorted before our parser reads them: Qt's options go
+// aside, since their single-dash words would read as bundles of our short
+// options ("-platform" as -p -l -a ...).
+struct TSortedArguments {
+    QStringList Ours;     // the program's name first
+    QStringList Toolkit;  // Qt's options with their values
+    // The first of Qt's options written in a form Qt does not read.
+    std::optional<QString> ToolkitFault;
+    // Our arguments written as a single dash and a word ("-hv", "-x"), which
+    // the parser reads letter by letter.
+    QStringList ShortWords;
+};
+
+TSortedArguments SortArguments(const QStringList& all, const TOptions& options)
+{
+    TSortedArguments sorted;
+    sorted.Ours.append(all.first());
+    const auto fault = [&](const QString& problem) {
+        if (!sorted.ToolkitFault)
+            sorted.ToolkitFault = problem;
+    };
+    bool optionsEnded = false;
+    for (qsizetype i = 1; i < all.size(); ++i) {
+        const QString& argument = all[i];
+        if (optionsEnded || argument.size() < 2 || !argument.startsWith(QLatin1Char('-'))) {
+            sorted.Ours.append(argument);
+            continue;
+        }
+        if (argument == QStringLiteral("--")) {
+            optionsEnded = true;
+            sorted.Ours.append(argument);
+            continue;
+        }
+        const bool doubleDash = argument.startsWith(QStringLiteral("--"));
+        const QString word = argument.mid(doubleDash ? 2 : 1);
+        const qsizetype equals = word.indexOf(QLatin1Char('='));
+        const QString name = equals < 0 ? word : word.left(equals);
+        // Our options that take a value take the next argument whatever it
+        // is, as the parser does.
+        if (doubleDash && equals < 0 && (options.Seed.names().contains(name) || options.Level.names().contains(name))) {
+            sorted.Ours.append(argument);
+            if (i + 1 < all.size())
+                sorted.Ours.append(all[++i]);
+            continue;
+        }
+        const TToolkitOption* toolkit = FindToolkitOption(name);
+        if (toolkit == nullptr) {
+            sorted.Ours.append(argument);
+            if (!doubleDash)
+                sorted.ShortWords.append(argument);
+            continue;
+        }
+        const QString written = argument.left(argument.size() - word.size() + name.size());
+        if (!toolkit->TakesValue) {
+            if (equals >= 0)
+                fault(QStringLiteral("opcja %1 nie przyjmuje wartości").arg(Quoted(written)));
+            else
+                sorted.Toolkit.append(argument);
+        } else if (equals >= 0) {
+            if (toolkit->ValueAfterEquals)
+                sorted.Toolkit.append(argument);
+            else
+                fault(QStringLiteral("opcja %1 przyjmuje wartość w następnym argumencie, nie po znaku =").arg(Quoted(written)));
+        } else if (i + 1 < all.size()) {
+            sorted.Toolkit.append(argument);
+            sorted.Toolkit.append(all[++i]);
+        } else {
+            fault(QStringLiteral("opcja %1 wymaga wartości").arg(Quoted(written)));
+        }
+    }
+    return sorted;
+}
+
+// An unknown letter the parser found in a single-dash word is shown as the
+// whole word, up to an "=": "-platfrom" rather than "-p".
+QString UnknownShortWord(const QString& letter, const QStringList& shortWords)
+{
+    for (const QString& word : shortWords)
+        if (word.mid(1).section(QLatin1Char('='), 0, 0).contains(letter))
+            return word.section(QLatin1Char('='), 0, 0);
+    return QLatin1Char('-') + letter;
+}
+
 // Decimal digits only: no sign, no spaces, no other base.
 std::optional<std::uint32_t> ParseSeed(const QString& text)
 {
@@ -189,31 +315,36 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
         parser.addOption(*option);
 
     // The parser skips the first argument as the program's name.
-    QStringList all = arguments;
-    if (all.isEmpty())
-        all.append(ProgramName());
-    if (!parser.parse(all)) {
-        const QStringList unknown = parser.unknownOptionNames();
-        if (!unknown.isEmpty()) {
-            const QString& name = unknown.first();
-            QString written = (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
-            if (name.isEmpty()) {
-                // "--=x" names no option; it is shown whole.
-                const auto nameless = std::find_if(all.cbegin() + 1, all.cend(), [](const QString& argument) {
-                    return argument.startsWith(QStringLiteral("--="));
-                });
-                if (nameless != all.cend())
-                    written = *nameless;
-            }
-            return Refusal(QStringLiteral("nieznana opcja %1").arg(Quoted(written)) + SeeHelp());
+    QStringList given = arguments;
+    if (given.isEmpty())
+        given.append(ProgramName());
+    const TSortedArguments sorted = SortArguments(given, options);
+    const QStringList& all = sorted.Ours;
+    const bool parsed = parser.parse(all);
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!parsed && !unknown.isEmpty()) {
+        const QString& name = unknown.first();
+        QString written = name.size() == 1 ? UnknownShortWord(name, sorted.ShortWords) : QStringLiteral("--") + name;
+        if (name.isEmpty()) {
+            // "--=x" names no option; it is shown whole.
+            const auto nameless = std::find_if(all.cbegin() + 1, all.cend(), [](const QString& argument) {
+                return argument.startsWith(QStringLiteral("--="));
+            });
+            if (nameless != all.cend())
+                written = *nameless;
         }
-        return ValueRefusal(parser.errorText(), options);
+        return Refusal(QStringLiteral("nieznana opcja %1").arg(Quoted(written)) + SeeHelp());
     }
+    if (sorted.ToolkitFault)
+        return Refusal(*sorted.ToolkitFault + SeeHelp());
+    if (!parsed)
+        return ValueRefusal(parser.errorText(), options);
     const QStringList positional = parser.positionalArguments();
     if (!positional.isEmpty())
         return Refusal(QStringLiteral("nieoczekiwany argument %1").arg(Quoted(positional.first())) + SeeHelp());
 
     TCommandLine result;
+    result.ToolkitArguments = sorted.Toolkit;
     for (const QString& value : parser.values(options.Seed)) {
         result.Seed = ParseSeed(value);
         if (!result.Seed)
@@ -237,6 +368,14 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
         return print;
     }
     return result;
+}
+
+QStringList ToolkitOptionNames()
+{
+    QStringList names;
+    for (const TToolkitOption& option : ToolkitOptions)
+        names.append(QString::fromLatin1(option.Name));
+    return names;
 }
 
 std::uint32_t StartSeed(const TCommandLine& commandLine)

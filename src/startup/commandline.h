@@ -34,6 +34,10 @@ struct TCommandLine {
     // is given).
     std::optional<std::uint32_t> Seed;
     std::optional<int> Level;
+    // Only when the game runs: Qt's own standard options (-platform,
+    // -display, -style, ...), each with its value, as they were written and
+    // in their order, for the application object.
+    QStringList ToolkitArguments;
 };
 
 // Reads the arguments of main(), the program's name first (it is not used:
@@ -46,11 +50,20 @@ struct TCommandLine {
 //
 // Short options may be bundled (-hv), "--" ends the options, and an option
 // given again overrides the earlier one (every value is still checked).
+// Qt's standard options are taken in the forms Qt reads them: one dash or
+// two, the value in the next argument ("-platform offscreen"), and for
+// -style, -stylesheet and -qmljsdebugger also after "=".  They are not
+// checked further: Qt reads them when the game starts.
 // Any fault wins over --help and --version, and --help over --version.
-// A faulty command line names the first unknown option, else the option
-// lacking its value or having one it does not take, else the first
-// argument that is not an option, else the first bad value.
+// A faulty command line names the first unknown option, else the first of
+// Qt's options lacking its value or having one in a form Qt does not read,
+// else our option lacking its value or having one it does not take, else
+// the first argument that is not an option, else the first bad value.
 TCommandLine ParseCommandLine(const QStringList& arguments);
+
+// The names of Qt's standard options that the command line takes, without
+// their dashes, in the order the manual lists them.
+QStringList ToolkitOptionNames();
 
 // The seed of the program's generator: the command line's, or the clock's
 // seconds.

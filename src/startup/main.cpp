@@ -4,6 +4,7 @@
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "startup/commandline.h"
+#include "startup/platform.h"
 
 #include "buildsettings.h"
 
@@ -12,35 +13,45 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
 const char NoDisplayMessage[] =
     "kranolit: brak ekranu X ani Wayland - uruchom grę w sesji graficznej (ustaw DISPLAY lub WAYLAND_DISPLAY).\n";
 
-// While the toolkit connects to the display, its own complaints are held
-// back; if it cannot connect at all, one clear line replaces its abort.
-QStringList& HeldBackMessages()
+// What the start-up knows while Qt connects to the window system.
+struct TStartup {
+    TStartEnvironment Environment;
+    TPlatformPlan Plan;
+    // The platform plugins Qt said it could not find.
+    QStringList MissingPlugins;
+    QtMessageHandler Previous = nullptr;
+};
+
+TStartup& Startup()
 {
-    static QStringList messages;
-    return messages;
+    static TStartup startup;
+    return startup;
 }
 
-void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+// Qt's own diagnostics go on to standard error as Qt writes them; they are
+// what a bug report needs.  When no platform can start, Qt's abort (which
+// advises reinstalling) gives way to one line naming what was tried.
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
+    TStartup& startup = Startup();
     if (type == QtFatalMsg) {
-        std::fputs(NoDisplayMessage, stderr);
+        const QByteArray line = StartFailure(startup.Plan, startup.MissingPlugins, startup.Environment).toLocal8Bit();
+        std::fputs(line.constData(), stderr);
         std::fflush(stderr);
         std::_Exit(1);
     }
-    HeldBackMessages().append(message);
-}
-
-bool DisplayAvailable()
-{
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    const bool needsDisplay = platform.isEmpty() || platform.startsWith("xcb") || platform.startsWith("wayland");
-    return !needsDisplay || !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const QString missing = MissingPlatformPlugin(message);
+    if (!missing.isEmpty())
+        startup.MissingPlugins.append(missing);
+    if (startup.Previous != nullptr)
+        startup.Previous(type, context, message);
 }
 
 // Prints the help, the version or the fault of the command line and gives
@@ -70,25 +81,40 @@ int main(int argc, char** argv)
     if (commandLine.Action != TCommandLineAction::Run)
         return PrintCommandLineAnswer(commandLine);
 
-    if (!DisplayAvailable()) {
+    TStartup& startup = Startup();
+    startup.Environment = TStartEnvironment::Current();
+    startup.Plan = PlanPlatforms(commandLine.ToolkitArguments, startup.Environment);
+    if (NoDisplayAtAll(startup.Plan, startup.Environment)) {
         std::fputs(NoDisplayMessage, stderr);
         return 1;
     }
 
-    // The toolkit sees only the program's name: the command line is ours
-    // and has been read.
-    int toolkitArgc = 1;
+    // The toolkit sees the program's name and Qt's own options; the rest of
+    // the command line is ours and has been read.  Both live as long as the
+    // application object.
+    std::vector<QByteArray> toolkitArguments{QByteArray(argv[0])};
+    for (const QString& argument : startup.Plan.ToolkitArguments)
+        toolkitArguments.push_back(argument.toLocal8Bit());
+    std::vector<char*> toolkitArgv;
+    for (QByteArray& argument : toolkitArguments)
+        toolkitArgv.push_back(argument.data());
+    toolkitArgv.push_back(nullptr);
+    int toolkitArgc = int(toolkitArguments.size());
     std::unique_ptr<TApplication> application;
     try {
         // The program's one generator, seeded with the command line's seed
         // or the clock.
         TRandomGenerator random(StartSeed(commandLine));
 
-        const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
-        application = std::make_unique<TApplication>(toolkitArgc, argv);
-        qInstallMessageHandler(previous);
-        for (const QString& message : HeldBackMessages())
-            qWarning("%s", qUtf8Printable(message));
+        startup.Previous = qInstallMessageHandler(StartupMessageHandler);
+        application = std::make_unique<TApplication>(toolkitArgc, toolkitArgv.data());
+        qInstallMessageHandler(startup.Previous);
+        const QString note = FallbackNote(startup.Plan, QGuiApplication::platformName(), startup.MissingPlugins,
+                                          startup.Environment);
+        if (!note.isEmpty()) {
+            std::fputs(note.toLocal8Bit().constData(), stderr);
+            std::fflush(stderr);
+        }
 
         SetApplicationTitle(QStringLiteral("Kranolit"));
         QGuiApplication::setApplicationName(QStringLiteral("kranolit"));
