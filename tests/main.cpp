@@ -46,6 +46,18 @@ TExpectedQtWarnings* TExpectedQtWarnings::Current()
     return CurrentExpected;
 }
 
+TOffscreenLimits::~TOffscreenLimits()
+{
+    static const QStringList limits{
+        QStringLiteral("This plugin does not support raise()"),
+        QStringLiteral("This plugin does not support grabbing the keyboard"),
+        QStringLiteral("This plugin does not support propagateSizeHints()"),
+    };
+    for (const QString& message : Expected.Messages)
+        if (!limits.contains(message))
+            ADD_FAILURE() << "Qt wrote a warning: " << message.toStdString();
+}
+
 void InstallQtWarningsAsFailures()
 {
     PreviousHandler = qInstallMessageHandler(FailOnWarnings);

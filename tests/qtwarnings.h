@@ -24,5 +24,21 @@ private:
     TExpectedQtWarnings* Outer;
 };
 
+// The offscreen platform of the tests cannot do all that a menu or a
+// message box asks of a window system (raise it, grab the keyboard for it,
+// pass its fixed size on) and says so each time.  A test that opens one
+// holds this scope: it takes exactly those lines and fails the test on any
+// other warning.
+class TOffscreenLimits {
+public:
+    TOffscreenLimits() = default;
+    ~TOffscreenLimits();
+    TOffscreenLimits(const TOffscreenLimits&) = delete;
+    TOffscreenLimits& operator=(const TOffscreenLimits&) = delete;
+
+private:
+    TExpectedQtWarnings Expected;
+};
+
 // Installs the test program's message handler.
 void InstallQtWarningsAsFailures();

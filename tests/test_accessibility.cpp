@@ -4,6 +4,7 @@
 // the events that follow play (names that change, the keyboard's cursor as
 // the focus).
 #include "formfixture.h"
+#include "qtwarnings.h"
 
 #include "about/aboutbox.h"
 #include "help/helpform.h"
@@ -439,6 +440,7 @@ TEST(AccessibleSideWindows, TheAboutBoxTextsAndLinkAreRead)
 
 TEST(AccessibleSideWindows, TheResultOfAGameIsRead)
 {
+    const TOffscreenLimits box;
     const QString result = QStringLiteral("Koniec gry - wygrana.\n\nZdobyte punkty: 2300");
     QStringList texts;
     QTimer reader;

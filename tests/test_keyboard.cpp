@@ -3,6 +3,7 @@
 // a whole game won with keys alone.
 #include "formfixture.h"
 #include "planner.h"
+#include "qtwarnings.h"
 
 #include <QMessageBox>
 #include <QWindow>
@@ -311,6 +312,7 @@ TEST_F(Keyboard, TheResultIsNotLostToAKeyMeantForTheBoard)
 {
     // The real message box this time, on a clock of the test's own.
     TMessageSinkScope boxes{TMessageSink{}};
+    const TOffscreenLimits box;
     std::int64_t now = 0;
     const TMessageClock clock = SetMessageClock([&] { return now; });
     StartOn({{{5, 5}, "START_RIGHT"}});
@@ -364,6 +366,7 @@ TEST_F(Keyboard, TheResultIsNotLostToAKeyMeantForTheBoard)
 
 TEST_F(Keyboard, F10OpensTheMenusAndTheArrowsGoThroughThem)
 {
+    const TOffscreenLimits menus;
     QMenuBar* bar = Form->menuBar();
     const QImage barAtRest = bar->grab().toImage();
     QMenu* gra = Item(QStringLiteral("Gra"))->menu();

@@ -17,6 +17,7 @@
 #include <QWindow>
 
 #include "printers.h"
+#include "qtwarnings.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,7 @@ int KeysUntilTheBoxCloses(const std::vector<TBoxKey>& keys, bool mouse = false)
     std::int64_t now = 1000;
     const std::int64_t opened = now;
     const TMessageClock previous = SetMessageClock([&] { return now; });
+    const TOffscreenLimits box;
     int closedAfter = -2;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
