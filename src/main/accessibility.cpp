@@ -141,11 +141,7 @@ public:
     {
         return QRect(form.Client->mapToGlobal(QPoint(rect.Left, rect.Top)), QSize(rect.Width(), rect.Height()));
     }
-    static TRect StatusBand(const TMainForm& form)
-    {
-        const int y0 = form.ClientArea.Height() - 19;
-        return Rect(Layout::BoardLeft, y0, Layout::BoardLeft + 700, y0 + 20);
-    }
+    static TRect StatusBand(const TMainForm& form) { return form.StatusBandRect(); }
 
     std::array<QString, CellCount> CellNames;
     std::array<QString, QueueItems> ItemNames;

@@ -182,10 +182,15 @@ QString TMainForm::StatusText(TGameState state, std::int32_t score) const
     }
 }
 
-void TMainForm::DrawStatusLine()
+TRect TMainForm::StatusBandRect() const
 {
     const int y0 = ClientArea.Height() - 19;
-    const TRect band = Rect(Layout::BoardLeft, y0, Layout::BoardLeft + 700, y0 + 20);
+    return Rect(Layout::BoardLeft, y0, Layout::BoardLeft + 700, y0 + 20);
+}
+
+void TMainForm::DrawStatusLine()
+{
+    const TRect band = StatusBandRect();
     const QString text = StatusShownAtEnd.value_or(StatusText());
     if (!StatusBand || StatusBand->Scale() != BackBitmap->Scale()) {
         StatusBand = std::make_unique<TBitmap>(band.Width(), band.Height(), BackBitmap->Scale());

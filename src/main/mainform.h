@@ -159,6 +159,8 @@ private:
     void DrawCell(TCell cell);
     void Damage(const TRect& rect);
     void ShowFrame(std::optional<TRect> square);
+    // Where the status line's band lies in the client area.
+    TRect StatusBandRect() const;
 
     bool KeyPressed(int key);
     void MoveCursor(TSide side);
