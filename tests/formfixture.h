@@ -78,6 +78,17 @@ public:
 
     void Key(Qt::Key key) { QTest::keyClick(Form.get(), key); }
 
+    // Moves the cursor onto the cell with the arrow keys.
+    void CursorTo(TCell cell)
+    {
+        if (!Seam->CursorShown())
+            Key(Qt::Key_Up);
+        while (Seam->CursorCell().Column != cell.Column)
+            Key(Seam->CursorCell().Column < cell.Column ? Qt::Key_Right : Qt::Key_Left);
+        while (Seam->CursorCell().Row != cell.Row)
+            Key(Seam->CursorCell().Row < cell.Row ? Qt::Key_Down : Qt::Key_Up);
+    }
+
     // Mouse events in client coordinates, through the window system.
     void Press(QPoint at, Qt::MouseButton button = Qt::LeftButton) { QTest::mousePress(Client(), button, {}, at); }
     void Move(QPoint at) { QTest::mouseMove(Client(), at); }

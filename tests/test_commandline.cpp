@@ -34,6 +34,21 @@ std::string Show(const std::vector<const char*>& arguments)
     return text;
 }
 
+// A refused command line: the one line naming the fault, status 2, and
+// nothing to start with, for the game or for Qt.
+void ExpectRefused(const std::vector<const char*>& arguments, const std::string& line)
+{
+    SCOPED_TRACE(Show(arguments));
+    const TCommandLine parsed = ParseCommandLine(CommandLine(arguments));
+    EXPECT_EQ(parsed.Action, TCommandLineAction::Refuse);
+    EXPECT_EQ(parsed.ExitStatus, 2);
+    EXPECT_EQ(parsed.Text.toStdString(), line + "\n");
+    EXPECT_EQ(parsed.Text.count(QLatin1Char('\n')), 1);
+    EXPECT_FALSE(parsed.Seed);
+    EXPECT_FALSE(parsed.Level);
+    EXPECT_TRUE(parsed.ToolkitArguments.isEmpty());
+}
+
 }  // namespace
 
 TEST(CommandLine, AcceptedArgumentsAndWhatTheyAskFor)
@@ -144,16 +159,8 @@ TEST(CommandLine, RefusedArgumentsAreNamedInOneLine)
         {{"-"}, "kranolit: nieoczekiwany argument '-'" + std::string(seeHelp)},
         {{"--help", "plansza"}, "kranolit: nieoczekiwany argument 'plansza'" + std::string(seeHelp)},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(Show(c.Arguments));
-        const TCommandLine parsed = ParseCommandLine(CommandLine(c.Arguments));
-        EXPECT_EQ(parsed.Action, TCommandLineAction::Refuse);
-        EXPECT_EQ(parsed.ExitStatus, 2);
-        EXPECT_EQ(parsed.Text.toStdString(), c.Line + "\n");
-        EXPECT_EQ(parsed.Text.count(QLatin1Char('\n')), 1);
-        EXPECT_FALSE(parsed.Seed);
-        EXPECT_FALSE(parsed.Level);
-    }
+    for (const Case& c : cases)
+        ExpectRefused(c.Arguments, c.Line);
 }
 
 // Qt's standard options go to Qt as they were written, with their values
@@ -242,14 +249,8 @@ TEST(CommandLine, QtsOptionsWrittenWrongAreRefusedInOneLine)
         {{"--", "-platform", "xcb"}, "kranolit: nieoczekiwany argument '-platform'" + seeHelp},
         {{"-reverse", "plansza"}, "kranolit: nieoczekiwany argument 'plansza'" + seeHelp},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(Show(c.Arguments));
-        const TCommandLine parsed = ParseCommandLine(CommandLine(c.Arguments));
-        EXPECT_EQ(parsed.Action, TCommandLineAction::Refuse);
-        EXPECT_EQ(parsed.ExitStatus, 2);
-        EXPECT_EQ(parsed.Text.toStdString(), c.Line + "\n");
-        EXPECT_TRUE(parsed.ToolkitArguments.isEmpty());
-    }
+    for (const Case& c : cases)
+        ExpectRefused(c.Arguments, c.Line);
 }
 
 TEST(CommandLine, HelpListsEveryOption)

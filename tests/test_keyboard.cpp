@@ -37,17 +37,6 @@ public:
     }
 
     TCell WaterCell() const { return {Form->WaterCol(), Form->WaterRow()}; }
-
-    // Moves the cursor onto the cell with the arrow keys.
-    void CursorTo(TCell cell)
-    {
-        if (!Seam->CursorShown())
-            Key(Qt::Key_Up);
-        while (Seam->CursorCell().Column != cell.Column)
-            Key(Seam->CursorCell().Column < cell.Column ? Qt::Key_Right : Qt::Key_Left);
-        while (Seam->CursorCell().Row != cell.Row)
-            Key(Seam->CursorCell().Row < cell.Row ? Qt::Key_Down : Qt::Key_Up);
-    }
 };
 
 }  // namespace
