@@ -528,6 +528,30 @@ QString TAccessibleGame::ItemName(const TMainForm& form, int index)
     return position == 0 ? QStringLiteral("następny: ") + piece : piece;
 }
 
+namespace {
+
+// The window's accessible parts, when something listens and the window is
+// not going; else null.
+TAccessibleGame* ListeningGame(TMainForm& form)
+{
+    if (!Listening())
+        return nullptr;
+    TAccessibleGame* game = TAccessibleGame::Of(form, true);
+    return game->IsOpen() ? game : nullptr;
+}
+
+// Tells a part's name if it is another than the one last told.
+void TellName(QString& told, QString name, QAccessibleInterface* part)
+{
+    if (name == told)
+        return;
+    told = std::move(name);
+    QAccessibleEvent event(part, QAccessible::NameChanged);
+    Send(event);
+}
+
+}  // namespace
+
 namespace Accessibility {
 
 void Install()
@@ -590,60 +614,29 @@ QString CellPlace(TCell cell)
 
 void CellDrawn(TMainForm& form, TCell cell)
 {
-    if (!Listening())
-        return;
-    TAccessibleGame* game = TAccessibleGame::Of(form, true);
-    if (!game->IsOpen())
-        return;
-    QString& told = game->CellNames.at(std::size_t(CellIndex(cell)));
-    QString name = TAccessibleGame::CellName(form, cell);
-    if (name == told)
-        return;
-    told = std::move(name);
-    QAccessibleEvent event(game->Cell(cell), QAccessible::NameChanged);
-    Send(event);
+    if (TAccessibleGame* game = ListeningGame(form))
+        TellName(game->CellNames.at(std::size_t(CellIndex(cell))), TAccessibleGame::CellName(form, cell),
+                 game->Cell(cell));
 }
 
 void QueueDrawn(TMainForm& form)
 {
-    if (!Listening())
-        return;
-    TAccessibleGame* game = TAccessibleGame::Of(form, true);
-    if (!game->IsOpen())
-        return;
-    for (int i = 0; i < QueueItems; ++i) {
-        QString& told = game->ItemNames.at(std::size_t(i));
-        QString name = TAccessibleGame::ItemName(form, i);
-        if (name == told)
-            continue;
-        told = std::move(name);
-        QAccessibleEvent event(game->Item(i), QAccessible::NameChanged);
-        Send(event);
-    }
+    if (TAccessibleGame* game = ListeningGame(form))
+        for (int i = 0; i < QueueItems; ++i)
+            TellName(game->ItemNames.at(std::size_t(i)), TAccessibleGame::ItemName(form, i), game->Item(i));
 }
 
 void StatusDrawn(TMainForm& form)
 {
-    if (!Listening())
-        return;
-    TAccessibleGame* game = TAccessibleGame::Of(form, true);
-    if (!game->IsOpen())
-        return;
-    QString name = TAccessibleGame::StatusName(form);
-    if (name == game->StatusText)
-        return;
-    game->StatusText = std::move(name);
-    QAccessibleEvent event(game->Status(), QAccessible::NameChanged);
-    Send(event);
+    if (TAccessibleGame* game = ListeningGame(form))
+        TellName(game->StatusText, TAccessibleGame::StatusName(form), game->Status());
 }
 
 void CursorMoved(TMainForm& form)
 {
-    if (!Listening())
-        return;
-    TAccessibleGame* game = TAccessibleGame::Of(form, true);
+    TAccessibleGame* game = ListeningGame(form);
     const std::optional<TCell> cursor = TAccessibleGame::Cursor(form);
-    if (!game->IsOpen() || !cursor || game->Focused == cursor)
+    if (!game || !cursor || game->Focused == cursor)
         return;
     game->Focused = cursor;
     QAccessibleEvent event(game->Cell(*cursor), QAccessible::Focus);
