@@ -29,7 +29,7 @@ FUZZ_TARGETS := rules commandline
 # one, the accessibility test's buses, AT-SPI reader and key presses; then
 # the fuzz targets' clang and libFuzzer.
 PACKAGES := cmake ninja-build g++ pkg-config \
-            qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev \
+            qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-svg-dev libgl-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             fonts-dejavu-core fonts-liberation2 \
             desktop-file-utils appstream groff-base gzip \

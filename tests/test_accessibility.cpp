@@ -1,19 +1,25 @@
-// What assistive technology reads of the main window, through Qt's
-// accessibility API: the tree under the window, the board as a table of
-// named cells, the queue as a list, the status line as a status bar, and
-// the events that follow play (names that change, the keyboard's cursor as
-// the focus).
+// What assistive technology reads of the main window and what a screen
+// reader is told, through Qt's accessibility API: the tree under the window
+// (the board as a group of named cells, the queue, the status line, the
+// message slots), the cursor as the focus, and the messages the window
+// speaks as play goes on.  Qt's own event path is observed: the tests turn
+// the platform's accessibility on, as a screen reader's bridge does, and
+// install Qt's update handler.
 #include "formfixture.h"
 #include "qtwarnings.h"
 
 #include "about/aboutbox.h"
 #include "help/helpform.h"
-#include "main/accessibility.h"
+#include "main/spoken.h"
 
 #include "buildsettings.h"
 
 #include <QAccessible>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
 
 #include <map>
 
@@ -25,26 +31,52 @@ struct TSeenEvent {
     QString Name;
 };
 
+// While it lives, Qt's accessibility is on, and every event the program
+// sends reaches `Seen` through Qt's update handler.
+class TListening {
+public:
+    explicit TListening(std::vector<TSeenEvent>& seen)
+    {
+        Seen = &seen;
+        Previous = QAccessible::installUpdateHandler(&Record);
+        Platform()->setActive(true);
+    }
+    ~TListening()
+    {
+        Platform()->setActive(false);
+        QAccessible::installUpdateHandler(Previous);
+        Seen = nullptr;
+    }
+    TListening(const TListening&) = delete;
+    TListening& operator=(const TListening&) = delete;
+
+private:
+    static QPlatformAccessibility* Platform() { return QGuiApplicationPrivate::platformIntegration()->accessibility(); }
+    static void Record(QAccessibleEvent* event)
+    {
+        if (!Seen)
+            return;
+        QAccessibleInterface* target = event->accessibleInterface();
+        Seen->push_back({event->type(), target, target ? target->text(QAccessible::Name) : QString()});
+    }
+
+    static inline std::vector<TSeenEvent>* Seen = nullptr;
+    QAccessible::UpdateHandler Previous = nullptr;
+};
+
 class AccessibleWindow : public FormFixture {
 public:
     std::vector<TSeenEvent> Events;
+    std::optional<TListening> Listening;
 
     void TearDown() override
     {
-        Accessibility::SetWitness({});
+        Listening.reset();
         FormFixture::TearDown();
     }
 
-    // Events are seen from here on, as a listener sees them that has read
-    // the window first.
-    void Listen()
-    {
-        ASSERT_NE(Board()->child(0), nullptr);
-        Accessibility::SetWitness([this](QAccessibleEvent* event) {
-            QAccessibleInterface* target = event->accessibleInterface();
-            Events.push_back({event->type(), target, target ? target->text(QAccessible::Name) : QString()});
-        });
-    }
+    // Turns accessibility on and sees what is told from here on.
+    void Listen() { Listening.emplace(Events); }
 
     QAccessibleInterface* Window() const { return QAccessible::queryAccessibleInterface(Form.get()); }
 
@@ -61,12 +93,12 @@ public:
         EXPECT_NE(found, nullptr) << "no child of role " << role;
         return found;
     }
-    QAccessibleInterface* Board() const { return Part(QAccessible::Table); }
+    QAccessibleInterface* Board() const { return Part(QAccessible::Grouping); }
     QAccessibleInterface* Queue() const { return Part(QAccessible::List); }
     QAccessibleInterface* Status() const { return Part(QAccessible::StatusBar); }
     QAccessibleInterface* CellAt(int column, int row) const
     {
-        return Board()->tableInterface()->cellAt(row, column);
+        return Board()->child(TMainForm::CellIndex({column, row}));
     }
     QString CellName(int column, int row) const { return CellAt(column, row)->text(QAccessible::Name); }
     QStringList QueueNames() const
@@ -96,6 +128,27 @@ public:
                 found.push_back(e);
         return found;
     }
+
+    // What a screen reader was given to speak since the events were last
+    // cleared: the messages that appeared, in order.
+    QStringList Said() const
+    {
+        QStringList said;
+        for (const TSeenEvent& e : Events)
+            if (e.Type == QAccessible::ObjectShow && e.Target && e.Target->role() == QAccessible::Notification)
+                said << e.Name;
+        return said;
+    }
+    // Clears the events, then presses the key and returns what was said.
+    QStringList SaidAfter(Qt::Key key)
+    {
+        Events.clear();
+        Key(key);
+        return Said();
+    }
+
+    // The cursor's moves are told a moment after the last of a quick row.
+    static void LetTheCursorStand() { QTest::qWait(TMainForm::FocusPause + 100); }
 };
 
 // Every child names its parent, and the parent knows its index.
@@ -113,65 +166,64 @@ void ExpectConsistent(QAccessibleInterface* node, int depth = 0)
     }
 }
 
+QPoint Centre(const QRect& rect)
+{
+    return rect.center();
+}
+
 }  // namespace
 
-TEST_F(AccessibleWindow, TheWindowShowsTheMenusTheBoardTheQueueAndTheStatusLine)
+TEST_F(AccessibleWindow, TheWindowHoldsTheQueueTheStatusLineTheMessagesTheMenusAndTheBoard)
 {
     StartOn({{{5, 5}, "START_RIGHT"}});
     QAccessibleInterface* window = Window();
     EXPECT_EQ(window->role(), QAccessible::Window);
     EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Kranolit"));
     ExpectConsistent(window);
-
     std::map<QAccessible::Role, int> roles;
     for (int i = 0; i < window->childCount(); ++i)
         ++roles[window->child(i)->role()];
     EXPECT_EQ(roles[QAccessible::MenuBar], 1);
-    EXPECT_EQ(roles[QAccessible::Table], 1);
+    EXPECT_EQ(roles[QAccessible::Grouping], 1);
     EXPECT_EQ(roles[QAccessible::List], 1);
     EXPECT_EQ(roles[QAccessible::StatusBar], 1);
+    EXPECT_EQ(roles[QAccessible::Notification], TMainForm::MessageSlots);
 
-    // The board: 10 rows of 14 cells in reading order, each with its place.
+    // The board is a group of its cells in reading order, each with its
+    // place and its own rectangle; no table, whose rows a screen reader
+    // would read whole.
     QAccessibleInterface* board = Board();
-    EXPECT_EQ(board->object(), Client());
     EXPECT_EQ(board->text(QAccessible::Name), QStringLiteral("Plansza"));
-    QAccessibleTableInterface* table = board->tableInterface();
-    ASSERT_NE(table, nullptr);
-    EXPECT_EQ(table->rowCount(), 10);
-    EXPECT_EQ(table->columnCount(), 14);
-    ASSERT_EQ(board->childCount(), 140);
+    EXPECT_EQ(board->tableInterface(), nullptr);
+    ASSERT_EQ(board->childCount(), Rows * Columns);
     for (int row = 0; row < Rows; ++row)
         for (int column = 0; column < Columns; ++column) {
-            QAccessibleInterface* cell = table->cellAt(row, column);
+            QAccessibleInterface* cell = CellAt(column, row);
             ASSERT_NE(cell, nullptr);
-            EXPECT_EQ(cell, board->child(row * Columns + column));
             EXPECT_EQ(cell->role(), QAccessible::Cell);
-            EXPECT_EQ(cell->tableCellInterface()->rowIndex(), row);
-            EXPECT_EQ(cell->tableCellInterface()->columnIndex(), column);
-            EXPECT_EQ(cell->tableCellInterface()->table(), board);
-            const QRect onScreen(Client()->mapToGlobal(TMainForm::CellRect(column, row).ToQRect().topLeft()),
-                                 QSize(50, 50));
-            EXPECT_EQ(cell->rect(), onScreen);
-            EXPECT_EQ(board->childAt(onScreen.center().x(), onScreen.center().y()), cell);
+            EXPECT_TRUE(cell->state().focusable);
+            EXPECT_EQ(cell->text(QAccessible::Description), Spoken::CellPlace({column, row}));
+            const TRect r = TMainForm::CellRect(column, row);
+            EXPECT_EQ(cell->rect(), QRect(Client()->mapToGlobal(QPoint(r.Left, r.Top)), QSize(50, 50)));
         }
     EXPECT_EQ(CellAt(10, 7)->text(QAccessible::Description), QStringLiteral("kolumna 11, wiersz 8"));
-    EXPECT_EQ(CellAt(0, 0)->text(QAccessible::Description), QStringLiteral("kolumna 1, wiersz 1"));
+    EXPECT_EQ(CellName(5, 5), QStringLiteral("źródło, wylot w prawo"));
 
-    // The queue: five pieces top to bottom, the head last.
+    // The queue from the top down, the head last.
     ASSERT_EQ(Queue()->childCount(), 5);
-    for (int i = 0; i < 5; ++i) {
-        QAccessibleInterface* item = Queue()->child(i);
-        EXPECT_EQ(item->role(), QAccessible::ListItem);
-        EXPECT_EQ(item->rect(), QRect(Client()->mapToGlobal(TMainForm::QueueSlot(4 - i).ToQRect().topLeft()),
-                                      QSize(50, 50)));
-    }
-    EXPECT_TRUE(Queue()->child(4)->text(QAccessible::Name).startsWith(QStringLiteral("następny: ")));
+    EXPECT_EQ(Queue()->child(4)->text(QAccessible::Name),
+              QStringLiteral("następny ") + Spoken::ElementName(Form->Queue().Head(), false));
     EXPECT_FALSE(Queue()->child(3)->text(QAccessible::Name).contains(QStringLiteral("następny")));
+    EXPECT_EQ(Status()->text(QAccessible::Name), QStringLiteral("Zdobyte punkty 0, Poziom początkujący"));
 
-    // The status line says what it shows.
-    EXPECT_EQ(Status()->text(QAccessible::Name), Seam->StatusShown());
-    EXPECT_EQ(Status()->text(QAccessible::Name),
-              QStringLiteral("Zdobyte punkty: 0                Poziom: początkujący"));
+    // A point finds the part drawn there.
+    EXPECT_EQ(window->childAt(Centre(Queue()->rect()).x(), Centre(Queue()->rect()).y()), Queue());
+    EXPECT_EQ(window->childAt(Centre(Status()->rect()).x(), Centre(Status()->rect()).y()), Status());
+    const QPoint cell = Centre(CellAt(3, 4)->rect());
+    EXPECT_EQ(window->childAt(cell.x(), cell.y()), board);
+    EXPECT_EQ(board->childAt(cell.x(), cell.y()), CellAt(3, 4));
+    const QPoint head = Centre(Queue()->child(4)->rect());
+    EXPECT_EQ(Queue()->childAt(head.x(), head.y()), Queue()->child(4));
 }
 
 TEST_F(AccessibleWindow, CellsSayWhatLiesOnThem)
@@ -197,10 +249,10 @@ TEST_F(AccessibleWindow, CellsSayWhatLiesOnThem)
         {{4, 3}, "odpływ, wlot z dołu"},
         {{1, 5}, "rura pozioma, sucha"},
         {{2, 5}, "rura pionowa, sucha"},
-        {{3, 5}, "kolano lewo-góra, suche"},
-        {{4, 5}, "kolano prawo-góra, suche"},
-        {{5, 5}, "kolano lewo-dół, suche"},
-        {{6, 5}, "kolano prawo-dół, suche"},
+        {{3, 5}, "kolano lewo góra, suche"},
+        {{4, 5}, "kolano prawo góra, suche"},
+        {{5, 5}, "kolano lewo dół, suche"},
+        {{6, 5}, "kolano prawo dół, suche"},
         {{7, 5}, "krzyżak, suchy"},
     };
     for (const auto& c : cases)
@@ -227,13 +279,12 @@ TEST_F(AccessibleWindow, CellsSayWhetherWaterIsInThem)
     EXPECT_EQ(CellName(3, 1), QStringLiteral("krzyżak, suchy"));
     WaterInto({3, 1});
     EXPECT_EQ(CellName(3, 1), QStringLiteral("krzyżak, woda w jednym kanale"));
-    EXPECT_EQ(CellName(4, 1), QStringLiteral("kolano lewo-dół, suche"));
+    EXPECT_EQ(CellName(4, 1), QStringLiteral("kolano lewo dół, suche"));
     WaterInto({4, 1});
-    EXPECT_EQ(CellName(4, 1), QStringLiteral("kolano lewo-dół, z wodą"));
+    EXPECT_EQ(CellName(4, 1), QStringLiteral("kolano lewo dół, z wodą"));
     EXPECT_EQ(CellName(3, 1), QStringLiteral("krzyżak, woda w jednym kanale"));
     WaterInto({3, 2});
-    EXPECT_EQ(CellName(3, 2), QStringLiteral("kolano prawo-góra, z wodą"));
-    EXPECT_EQ(CellName(3, 1), QStringLiteral("krzyżak, woda w jednym kanale"));
+    EXPECT_EQ(CellName(3, 2), QStringLiteral("kolano prawo góra, z wodą"));
     WaterInto({3, 1});
     EXPECT_EQ(CellName(3, 1), QStringLiteral("krzyżak, woda w obu kanałach"));
     EXPECT_EQ(CellName(4, 0), QStringLiteral("odpływ, wlot z lewej"));
@@ -243,49 +294,110 @@ TEST_F(AccessibleWindow, CellsSayWhetherWaterIsInThem)
     EXPECT_TRUE(LastMessage().startsWith(QStringLiteral("Koniec gry - wygrana.")));
 }
 
-TEST_F(AccessibleWindow, TheQueueMovesOnAfterADrop)
+TEST_F(AccessibleWindow, ANewGamePauseResumeAndTheKeysThatSpeakAreHeard)
 {
-    StartOn({{{5, 5}, "START_RIGHT"}});
     Listen();
-    const QStringList before = QueueNames();
-    ASSERT_EQ(before.size(), 5);
-    const QString head = QString::fromUtf8("następny: ") + Accessibility::ElementName(Form->Queue().Head(), false);
-    EXPECT_EQ(before[4], head);
-
-    DragHeadTo(CellCentre(9, 2));
-    const QStringList after = QueueNames();
-    EXPECT_EQ(CellName(9, 2), Accessibility::ElementName(Cell(9, 2)));
-    // Each piece moved one slot down, and the one behind the head is next.
-    EXPECT_EQ(after[4], QStringLiteral("następny: ") + before[3]);
-    for (int i = 1; i < 4; ++i)
-        EXPECT_EQ(after[i], before[i - 1]);
-    EXPECT_EQ(after[0], Accessibility::ElementName(Form->Queue().At(4), false));
-    // A name changed is told; a name the same is not.
-    int changed = 0;
-    for (int i = 0; i < 5; ++i)
-        changed += after[i] != before[i];
-    EXPECT_EQ(int(EventsOf(QAccessible::NameChanged).size()), changed + 1);
-    for (const TSeenEvent& e : EventsOf(QAccessible::NameChanged))
-        EXPECT_TRUE(e.Target == CellAt(9, 2) || e.Target->parent() == Queue()) << e.Name.toStdString();
+    EXPECT_EQ(SaidAfter(Qt::Key_F2), QStringList{QStringLiteral("Nowa gra, poziom początkujący. Woda ruszy za 25 sekund.")});
+    EXPECT_EQ(SaidAfter(Qt::Key_F3), QStringList{QStringLiteral("Gra wstrzymana.")});
+    EXPECT_EQ(SaidAfter(Qt::Key_P), QStringList{QStringLiteral("Gra wstrzymana. Punkty 0, poziom początkujący.")});
+    EXPECT_EQ(SaidAfter(Qt::Key_F3), QStringList{QStringLiteral("Gra wznowiona.")});
+    EXPECT_EQ(SaidAfter(Qt::Key_P), QStringList{QStringLiteral("Punkty 0, poziom początkujący.")});
+    const QStringList water = SaidAfter(Qt::Key_W);
+    ASSERT_EQ(water.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Woda ruszy za 2[45] sekund[y]?\\.$")).match(water[0]).hasMatch())
+        << water[0].toStdString();
+    const TQueue& queue = Form->Queue();
+    EXPECT_EQ(SaidAfter(Qt::Key_K),
+              QStringList{QStringLiteral("Następny %1, potem %2, %3, %4, %5.")
+                              .arg(Spoken::ElementName(queue.At(0), false), Spoken::ElementName(queue.At(1), false),
+                                   Spoken::ElementName(queue.At(2), false), Spoken::ElementName(queue.At(3), false),
+                                   Spoken::ElementName(queue.At(4), false))});
+    // Each message appears in the next slot: a screen reader is told that
+    // the slot's earlier message went and the new one came.
+    Events.clear();
+    Key(Qt::Key_P);
+    ASSERT_EQ(Events.size(), 2u);
+    EXPECT_EQ(Events[0].Type, QAccessible::ObjectHide);
+    EXPECT_EQ(Events[1].Type, QAccessible::ObjectShow);
+    EXPECT_EQ(Events[0].Target, Events[1].Target);
+    EXPECT_EQ(Events[1].Target->parent(), Window());
 }
 
-TEST_F(AccessibleWindow, TheStatusLineFollowsTheScore)
+TEST_F(AccessibleWindow, ALaySaysThePieceAndTheNextAndARefusalSaysWhy)
 {
-    StartOn({{{5, 5}, "START_RIGHT"}, {{6, 5}, "ELEMENT_LEFT_RIGHT"}});
+    StartOn({{{5, 5}, "START_RIGHT"}, {{6, 5}, "ELEMENT_LEFT_RIGHT"}, {{9, 5}, "END_LEFT"}, {{2, 2}, "BLOCK"}});
     Listen();
-    WaterInto({6, 5});
-    EXPECT_EQ(Form->Score(), 100);
-    EXPECT_EQ(Status()->text(QAccessible::Name),
-              QStringLiteral("Zdobyte punkty: 100                Poziom: początkujący"));
-    ASSERT_EQ(EventsOf(QAccessible::NameChanged).size(), 2u);
-    EXPECT_EQ(EventsOf(QAccessible::NameChanged)[0].Target, CellAt(6, 5));
-    EXPECT_EQ(EventsOf(QAccessible::NameChanged)[1].Target, Status());
-    EXPECT_EQ(EventsOf(QAccessible::NameChanged)[1].Name, Status()->text(QAccessible::Name));
+    const auto name = [](const TGridElement& e) { return Spoken::ElementName(e, false); };
 
-    Key(Qt::Key_F3);
-    EXPECT_EQ(Status()->text(QAccessible::Name), QStringLiteral("Gra wstrzymana - naciśnij F3 aby wznowić."));
-    EXPECT_EQ(Events.back().Type, QAccessible::NameChanged);
-    EXPECT_EQ(Events.back().Target, Status());
+    CursorTo({7, 7});
+    QString laid = name(Form->Queue().At(0));
+    QString next = name(Form->Queue().At(1));
+    EXPECT_EQ(SaidAfter(Qt::Key_Space), QStringList{QStringLiteral("Leży %1. Następny %2.").arg(laid, next)});
+    // The cell's new name and the queue's are told as well.
+    EXPECT_EQ(EventsOf(QAccessible::NameChanged).front().Target, CellAt(7, 7));
+    EXPECT_EQ(EventsOf(QAccessible::NameChanged).front().Name, Spoken::ElementName(Cell(7, 7)));
+    EXPECT_EQ(Queue()->child(4)->text(QAccessible::Name), QStringLiteral("następny ") + next);
+
+    laid = name(Form->Queue().At(0));
+    next = name(Form->Queue().At(1));
+    EXPECT_EQ(SaidAfter(Qt::Key_Return),
+              QStringList{QStringLiteral("Leży %1. Zakrycie kosztowało 100 punktów, masz -100. Następny %2.")
+                              .arg(laid, next)});
+
+    WaterInto({6, 5});
+    const struct {
+        TCell Cell;
+        const char* Said;
+    } refusals[] = {
+        {{5, 5}, "Nie można położyć, tu jest źródło."},
+        {{9, 5}, "Nie można położyć, tu jest odpływ."},
+        {{2, 2}, "Nie można położyć, tu jest przeszkoda."},
+        {{6, 5}, "Nie można położyć, w tym elemencie jest woda."},
+    };
+    for (const auto& r : refusals) {
+        CursorTo(r.Cell);
+        EXPECT_EQ(SaidAfter(Qt::Key_Space), QStringList{QString::fromUtf8(r.Said)}) << r.Said;
+    }
+
+    // The edge is said once, however often the arrow presses against it.
+    CursorTo({0, 3});
+    EXPECT_EQ(SaidAfter(Qt::Key_Left), QStringList{QStringLiteral("Krawędź planszy.")});
+    EXPECT_EQ(SaidAfter(Qt::Key_Left), QStringList{});
+    EXPECT_EQ(SaidAfter(Qt::Key_Right), QStringList{});
+    EXPECT_EQ(SaidAfter(Qt::Key_Left), QStringList{});
+    EXPECT_EQ(SaidAfter(Qt::Key_Left), QStringList{QStringLiteral("Krawędź planszy.")});
+}
+
+TEST_F(AccessibleWindow, TheWaterIsSpokenOnceACellAndTheEndCanBeHeardAgain)
+{
+    StartOn({{{1, 1}, "START_RIGHT"}, {{2, 1}, "ELEMENT_LEFT_RIGHT"}, {{3, 1}, "ELEMENT_LEFT_RIGHT"},
+             {{4, 1}, "END_LEFT"}, {{6, 6}, "ELEMENT_TOP_BOTTOM"}});
+    CursorTo({3, 1});
+    Listen();
+    TickUntilEnd();
+    EXPECT_EQ(Said(), (QStringList{QStringLiteral("Woda ruszyła ze źródła."),
+                                   QStringLiteral("Woda w kolumnie 3, wierszu 2, rura pozioma. Punkty 100."),
+                                   QStringLiteral("Woda pod kursorem, rura pozioma. Punkty 200."),
+                                   QStringLiteral("Woda w odpływie. Punkty 2200.")}));
+    // The focused cell's new name is told, and it takes no focus again.
+    std::vector<TSeenEvent> names = EventsOf(QAccessible::NameChanged);
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const TSeenEvent& e) {
+        return e.Target == CellAt(3, 1) && e.Name == QStringLiteral("rura pozioma, z wodą");
+    }));
+    for (const TSeenEvent& e : EventsOf(QAccessible::Focus))
+        EXPECT_NE(e.Target, CellAt(3, 1));
+    // The result, as the box speaks it, and again on demand.
+    EXPECT_EQ(LastMessage(), QStringLiteral("Koniec gry - wygrana.\n\nZdobyte punkty: 2000"));
+    EXPECT_EQ(SaidAfter(Qt::Key_P), QStringList{QStringLiteral("Koniec gry, wygrana. Zdobyte punkty 2000")});
+    EXPECT_EQ(Status()->text(QAccessible::Name), QStringLiteral("Naciśnij F2, aby rozpocząć nową grę."));
+
+    // A water step inside a cell tells nothing at all.
+    StartOn({{{1, 1}, "START_RIGHT"}, {{2, 1}, "ELEMENT_LEFT_RIGHT"}});
+    WaterInto({2, 1});
+    Events.clear();
+    Tick();
+    Tick();
+    EXPECT_TRUE(Events.empty());
 }
 
 TEST_F(AccessibleWindow, TheCursorIsTheFocus)
@@ -295,85 +407,160 @@ TEST_F(AccessibleWindow, TheCursorIsTheFocus)
     Key(Qt::Key_Down);
     ASSERT_TRUE(Seam->CursorShown());
     const TCell first = Seam->CursorCell();
-    ASSERT_EQ(Events.size(), 1u);
-    EXPECT_EQ(Events[0].Type, QAccessible::Focus);
-    EXPECT_EQ(Events[0].Target, CellAt(first.Column, first.Row));
+    ASSERT_EQ(EventsOf(QAccessible::Focus).size(), 1u);
+    EXPECT_EQ(EventsOf(QAccessible::Focus)[0].Target, CellAt(first.Column, first.Row));
     EXPECT_TRUE(CellAt(first.Column, first.Row)->state().focused);
     EXPECT_FALSE(Board()->state().focused);
     EXPECT_EQ(Board()->focusChild(), CellAt(first.Column, first.Row));
 
-    // Each move hands the focus on, and only one cell has it.
+    // A quick row of moves is told once, when the cursor stands; only one
+    // cell has the focus.
+    LetTheCursorStand();
     Events.clear();
     CursorTo({9, 5});
-    ASSERT_FALSE(Events.empty());
-    for (const TSeenEvent& e : Events)
-        EXPECT_EQ(e.Type, QAccessible::Focus);
-    EXPECT_EQ(Events.back().Target, CellAt(9, 5));
-    EXPECT_EQ(Events.back().Name, QStringLiteral("rura pionowa, sucha"));
+    LetTheCursorStand();
+    const std::vector<TSeenEvent> moves = EventsOf(QAccessible::Focus);
+    ASSERT_FALSE(moves.empty());
+    EXPECT_LT(moves.size(), 4u);
+    EXPECT_EQ(moves.back().Target, CellAt(9, 5));
+    EXPECT_EQ(moves.back().Name, QStringLiteral("rura pionowa, sucha"));
     int focused = 0;
     for (int i = 0; i < Board()->childCount(); ++i)
         focused += Board()->child(i)->state().focused;
     EXPECT_EQ(focused, 1);
 
-    // Laying a piece there tells its new name at once.
-    Events.clear();
-    const QString laid = Accessibility::ElementName(Form->Queue().Head());
-    Key(Qt::Key_Space);
-    ASSERT_FALSE(EventsOf(QAccessible::NameChanged).empty());
-    EXPECT_EQ(EventsOf(QAccessible::NameChanged)[0].Target, CellAt(9, 5));
-    EXPECT_EQ(EventsOf(QAccessible::NameChanged)[0].Name, laid);
-    EXPECT_TRUE(EventsOf(QAccessible::Focus).empty());
-
-    // The water entering the focused cell is told; a step inside another
-    // cell tells nothing.
-    CursorTo({6, 5});
-    Events.clear();
-    WaterInto({6, 5});
-    const std::vector<TSeenEvent> names = EventsOf(QAccessible::NameChanged);
-    ASSERT_FALSE(names.empty());
-    EXPECT_EQ(names[0].Target, CellAt(6, 5));
-    EXPECT_EQ(names[0].Name, QStringLiteral("rura pozioma, z wodą"));
-    for (const TSeenEvent& e : names)
-        EXPECT_TRUE(e.Target == CellAt(6, 5) || e.Target == Status()) << e.Name.toStdString();
-    CursorTo({2, 2});
-    Events.clear();
-    Tick();
-    Tick();
-    EXPECT_EQ((TCell{Form->WaterCol(), Form->WaterRow()}), (TCell{6, 5}));
-    EXPECT_TRUE(Events.empty());
-
     // A drag takes the cursor away: the board has the focus again.
+    Events.clear();
     Press(Handle());
     ASSERT_FALSE(Seam->CursorShown());
-    ASSERT_EQ(Events.size(), 1u);
-    EXPECT_EQ(Events[0].Type, QAccessible::Focus);
-    EXPECT_EQ(Events[0].Target, Board());
+    ASSERT_EQ(EventsOf(QAccessible::Focus).size(), 1u);
+    EXPECT_EQ(EventsOf(QAccessible::Focus)[0].Target, Board());
     EXPECT_TRUE(Board()->state().focused);
-    EXPECT_EQ(Board()->focusChild(), Board());
     Release(Handle());
 }
 
-TEST_F(AccessibleWindow, NothingIsMadeOrToldWhileNothingListens)
+TEST_F(AccessibleWindow, AMenuIsEnteredByItsTitle)
 {
-    // Offscreen, no platform bridge listens: nothing of the board, the
-    // queue or the status line is made, whatever the game does.
+    const TOffscreenLimits menus;
+    Listen();
+    QMenu* gra = Form->menuBar()->actions().at(0)->menu();
+    QMenu* poziom = Form->menuBar()->actions().at(1)->menu();
+    const auto key = [this](Qt::Key k) {
+        Events.clear();
+        QTest::keyClick(Form->windowHandle(), k);
+        QCoreApplication::processEvents();
+    };
+    const auto focusedName = [this]() {
+        const std::vector<TSeenEvent> focus = EventsOf(QAccessible::Focus);
+        return focus.empty() ? QString() : focus.back().Name;
+    };
+    key(Qt::Key_F10);
+    ASSERT_EQ(QApplication::activePopupWidget(), gra);
+    EXPECT_EQ(gra->activeAction(), nullptr);
+    EXPECT_EQ(focusedName(), QStringLiteral("Gra"));
+    key(Qt::Key_Right);
+    ASSERT_EQ(QApplication::activePopupWidget(), poziom);
+    EXPECT_EQ(poziom->activeAction(), nullptr);
+    EXPECT_EQ(focusedName(), QStringLiteral("Poziom"));
+    key(Qt::Key_Down);
+    EXPECT_EQ(poziom->activeAction(), poziom->actions().at(0));
+    EXPECT_EQ(focusedName(), QStringLiteral("Początkujący"));
+    // No cell or board takes the focus while the menu is open.
+    EXPECT_FALSE(Board()->state().focused);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(AccessibleWindow, NothingIsSpokenWhileNothingListens)
+{
     ASSERT_FALSE(QAccessible::isActive());
     Key(Qt::Key_F2);
     Key(Qt::Key_Left);
     Key(Qt::Key_Space);
-    DragHeadTo(EmptyCellCentre());
-    for (int i = 0; i < 300; ++i)
-        Tick();
+    Key(Qt::Key_Space);
     Key(Qt::Key_F3);
-    EXPECT_FALSE(Accessibility::PartsMade(*Form));
-    // Asking makes them.
-    ASSERT_NE(Board()->child(0), nullptr);
-    EXPECT_TRUE(Accessibility::PartsMade(*Form));
+    Key(Qt::Key_F3);
+    DragHeadTo(EmptyCellCentre());
+    StartOn({{{1, 1}, "START_RIGHT"}, {{2, 1}, "ELEMENT_LEFT_RIGHT"}});
+    TickUntilEnd();
+    for (int slot = 0; slot < TMainForm::MessageSlots; ++slot)
+        EXPECT_TRUE(Form->Message(slot).isEmpty()) << Form->Message(slot).toStdString();
+    // The keys that speak are not taken either.
+    StartOn({{{1, 1}, "START_RIGHT"}});
+    for (const Qt::Key k : {Qt::Key_K, Qt::Key_W, Qt::Key_P}) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(Form.get(), &press);
+        EXPECT_FALSE(press.isAccepted()) << k;
+    }
+}
+
+TEST_F(AccessibleWindow, NothingSpokenHasPunctuationThatIsReadAloud)
+{
+    StartOn({{{1, 1}, "START_RIGHT"}, {{2, 1}, "ELEMENT_CROSS"}, {{3, 1}, "ELEMENT_LEFT_BOTTOM"},
+             {{3, 2}, "ELEMENT_TOP_LEFT"}, {{2, 2}, "ELEMENT_TOP_RIGHT"}, {{2, 0}, "ELEMENT_RIGHT_BOTTOM"},
+             {{3, 0}, "END_LEFT"}, {{5, 5}, "BLOCK"}});
+    Listen();
+    QStringList spoken;
+    const auto read = [&] {
+        spoken << Said() << Status()->text(QAccessible::Name) << Board()->text(QAccessible::Description);
+        for (int i = 0; i < Board()->childCount(); ++i)
+            spoken << Board()->child(i)->text(QAccessible::Name) << Board()->child(i)->text(QAccessible::Description);
+        for (int i = 0; i < Queue()->childCount(); ++i)
+            spoken << Queue()->child(i)->text(QAccessible::Name) << Queue()->child(i)->text(QAccessible::Description);
+        Events.clear();
+    };
+    read();
+    for (const Qt::Key k : {Qt::Key_Up, Qt::Key_Space, Qt::Key_Space, Qt::Key_K, Qt::Key_W, Qt::Key_P, Qt::Key_F3,
+                            Qt::Key_P, Qt::Key_W, Qt::Key_F3}) {
+        Key(k);
+        read();
+    }
+    CursorTo({5, 5});
+    Key(Qt::Key_Space);
+    read();
+    for (int i = 0; i < 40 && Form->GameState() == TGameState::Running; ++i) {
+        for (int t = 0; t < 25; ++t)
+            Tick();
+        Key(Qt::Key_W);
+        read();
+    }
+    Key(Qt::Key_P);
+    read();
+    ASSERT_GT(spoken.size(), 300);
+    static const QRegularExpression readAloud(QStringLiteral("[:;]|\\w-\\w|\\s-\\s"));
+    for (const QString& text : spoken)
+        EXPECT_FALSE(readAloud.match(text).hasMatch()) << text.toStdString();
+}
+
+TEST(SpokenWords, SecondsTakeTheirPolishForm)
+{
+    const struct {
+        int Seconds;
+        const char* Said;
+    } cases[] = {{1, "1 sekundę"},   {2, "2 sekundy"},   {4, "4 sekundy"},   {5, "5 sekund"},
+                 {11, "11 sekund"},  {12, "12 sekund"},  {14, "14 sekund"},  {21, "21 sekund"},
+                 {22, "22 sekundy"}, {25, "25 sekund"},  {112, "112 sekund"}, {124, "124 sekundy"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Spoken::Seconds(c.Seconds), QString::fromUtf8(c.Said)) << c.Seconds;
+}
+
+TEST(SpokenWords, DrawnTextsAreSpokenWithoutTheirPunctuation)
+{
+    const struct {
+        const char* Drawn;
+        const char* Said;
+    } cases[] = {
+        {"Zdobyte punkty: 300                Poziom: ekspert", "Zdobyte punkty 300, Poziom ekspert"},
+        {"Gra wstrzymana - naciśnij F3 aby wznowić.", "Gra wstrzymana, naciśnij F3 aby wznowić."},
+        {"Koniec gry - woda wyciekła.\n\nZdobyte punkty: -300", "Koniec gry, woda wyciekła. Zdobyte punkty -300"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Spoken::Plain(QString::fromUtf8(c.Drawn)), QString::fromUtf8(c.Said)) << c.Drawn;
 }
 
 namespace {
 
-// Every name and value of the interface and of all below it.
+// Every name, value and description of the interface and of all below it.
 QStringList TextsBelow(QAccessibleInterface* node, int depth = 0)
 {
     QStringList texts;
@@ -413,24 +600,33 @@ TEST(AccessibleSideWindows, TheRulesTextIsReadWithItsName)
     EXPECT_EQ(up, window);
 }
 
-TEST(AccessibleSideWindows, TheAboutBoxTextsAndLinkAreRead)
+// A screen reader reads the lines of three words or more as the box opens:
+// the name with the version, the copyright line and the address, without
+// the address's scheme.
+TEST(AccessibleSideWindows, TheAboutBoxSaysTheNameTheVersionAndTheAddress)
 {
     TAboutBox box;
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     const QStringList texts = TextsBelow(QAccessible::queryAccessibleInterface(&box));
+    const QUrl address(QString::fromUtf8(BuildSettings::Homepage));
     for (const QString& expected :
-         {QStringLiteral("O programie"), QStringLiteral("Kranolit"), QString::fromUtf8(BuildSettings::ProgramVersion),
-          QString::fromUtf8(BuildSettings::Copyright), QString::fromUtf8(BuildSettings::Homepage),
+         {QStringLiteral("O programie"),
+          QStringLiteral("Gra Kranolit, wersja ") + QString::fromUtf8(BuildSettings::ProgramVersion),
+          QString::fromUtf8(BuildSettings::ProgramVersion), QString::fromUtf8(BuildSettings::Copyright),
+          QStringLiteral("Strona gry ") + address.host() + (address.path() == QStringLiteral("/") ? QString() : address.path()),
           QStringLiteral("OK")})
         EXPECT_TRUE(texts.contains(expected))
             << expected.toStdString() << " not in " << texts.join(" | ").toStdString();
+    for (const QString& text : texts)
+        EXPECT_FALSE(text.contains(QLatin1Char(':'))) << text.toStdString();
 }
 
-TEST(AccessibleSideWindows, TheResultOfAGameIsRead)
+TEST(AccessibleSideWindows, TheResultOfAGameIsReadAsSpoken)
 {
     const TOffscreenLimits box;
     const QString result = QStringLiteral("Koniec gry - wygrana.\n\nZdobyte punkty: 2300");
+    const QString spoken = Spoken::Plain(result);
     QStringList texts;
     QTimer reader;
     reader.setInterval(0);
@@ -442,7 +638,9 @@ TEST(AccessibleSideWindows, TheResultOfAGameIsRead)
         }
     });
     reader.start();
-    ShowMessage(result);
-    EXPECT_TRUE(texts.contains(result)) << texts.join(" | ").toStdString();
+    ShowMessage(result, spoken);
+    // The text as spoken, and again as the description of the button that
+    // a screen reader's "where am I" reads.
+    EXPECT_GE(texts.count(spoken), 2) << texts.join(" | ").toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("OK"))) << texts.join(" | ").toStdString();
 }

@@ -366,13 +366,14 @@ TEST_F(Keyboard, F10OpensTheMenusAndTheArrowsGoThroughThem)
     // the board, or a menu that is open.
     const auto key = [this](Qt::Key k) { QTest::keyClick(Form->windowHandle(), k); };
 
-    // With no game "Gra" opens with its pause item disabled, the first item
-    // chosen; the arrows go round the three menus and down their items.
-    // Opening it sets the pause item by the game's state, whatever it was.
+    // With no game "Gra" opens with its pause item disabled and, as a press
+    // of the mouse opens it, no item chosen; the arrows go round the three
+    // menus, each opened the same way, and down their items.  Opening it
+    // sets the pause item by the game's state, whatever it was.
     pause->setEnabled(true);
     key(Qt::Key_F10);
     ASSERT_EQ(QApplication::activePopupWidget(), gra);
-    EXPECT_EQ(gra->activeAction(), Item(QStringLiteral("Nowa gra")));
+    EXPECT_EQ(gra->activeAction(), nullptr);
     EXPECT_FALSE(pause->isEnabled());
     key(Qt::Key_Right);
     EXPECT_EQ(QApplication::activePopupWidget(), poziom);
@@ -383,6 +384,9 @@ TEST_F(Keyboard, F10OpensTheMenusAndTheArrowsGoThroughThem)
     key(Qt::Key_Left);
     key(Qt::Key_Left);
     ASSERT_EQ(QApplication::activePopupWidget(), poziom);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(poziom->activeAction(), nullptr);
+    key(Qt::Key_Down);
     EXPECT_EQ(poziom->activeAction(), Item(QStringLiteral("Początkujący")));
     key(Qt::Key_Down);
     key(Qt::Key_Return);
@@ -396,6 +400,7 @@ TEST_F(Keyboard, F10OpensTheMenusAndTheArrowsGoThroughThem)
     key(Qt::Key_F10);
     ASSERT_EQ(QApplication::activePopupWidget(), gra);
     EXPECT_TRUE(pause->isEnabled());
+    key(Qt::Key_Down);
     key(Qt::Key_Down);
     EXPECT_EQ(gra->activeAction(), pause);
     key(Qt::Key_Return);

@@ -144,8 +144,17 @@ int TGame::PutElement(std::unique_ptr<TGridElement> element, TCell cell)
 
 TDrop TGame::Drop(TCell cell)
 {
-    if (GameState != TGameState::Running || !OnBoard(cell) || !GameBoard.At(cell).GetReplaceable())
-        return {};
+    if (GameState != TGameState::Running)
+        return {.Refused = TRefusal::NoGame};
+    if (!OnBoard(cell))
+        return {.Refused = TRefusal::OffBoard};
+    if (const TGridElement& there = GameBoard.At(cell); !there.GetReplaceable()) {
+        if (there.GetIsStart())
+            return {.Refused = TRefusal::Source};
+        if (there.GetIsEnd())
+            return {.Refused = TRefusal::Drain};
+        return {.Refused = there.GetBare() ? TRefusal::Obstacle : TRefusal::Wet};
+    }
     // The head moves to the board, and one new piece joins at the tail.
     const int cost = PutElement(GameQueue.TakeHead(), cell);
     GameQueue.Refill(Random);

@@ -32,10 +32,22 @@ struct TWaterFront {
     TCell Cell() const { return {Col, Row}; }
 };
 
+// Why a drop was refused.
+enum class TRefusal {
+    None,      // it was not
+    NoGame,    // no game runs
+    OffBoard,  // the cell lies off the board
+    Source,    // the source takes no piece
+    Drain,     // nor does the drain
+    Obstacle,  // nor an obstacle
+    Wet,       // nor a piece the water has entered
+};
+
 // The answer to a drop.
 struct TDrop {
     bool Accepted = false;
     int Cost = 0;  // points taken for a covered piece
+    TRefusal Refused = TRefusal::None;
 };
 
 // The answer to a tick.

@@ -2,7 +2,6 @@
 // status line, the drag preview and the presentation of a frame.
 #include "main/mainform.h"
 
-#include "main/accessibility.h"
 #include "main/widgets.h"
 #include "platform/application.h"
 
@@ -106,7 +105,6 @@ void TMainForm::DrawCell(TCell cell)
     const TRect rect = CellRect(cell.Column, cell.Row);
     BackCanvas->StretchDraw(rect, *Picture(cell).GetImage());
     Damage(rect);
-    Accessibility::CellDrawn(*this, cell);
 }
 
 // The head of the queue has just been laid in the cell: its picture moves
@@ -145,7 +143,6 @@ void TMainForm::DrawQueue()
         canvas.StretchDraw(slot, *QueuePictures.at(std::size_t(position))->GetImage());
     }
     Damage(Layout::QueueColumn);
-    Accessibility::QueueDrawn(*this);
 }
 
 void TMainForm::PresentFrame()
@@ -211,7 +208,6 @@ void TMainForm::DrawStatusLine()
         canvas.Font.Color = clWhite;
         canvas.TextOut(0, 0, text);
         StatusBandText = text;
-        Accessibility::StatusDrawn(*this);
     }
     if (newText || BackDamage.intersects(band.ToQRect())) {
         BackCanvas->CopyRect(band, StatusBand->Canvas(), Rect(0, 0, band.Width(), band.Height()));

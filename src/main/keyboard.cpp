@@ -4,12 +4,13 @@
 // window shows; the back buffer never holds it.
 #include "main/mainform.h"
 
-#include "main/accessibility.h"
+#include "main/spoken.h"
 #include "platform/application.h"
 
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <optional>
@@ -48,8 +49,12 @@ protected:
 void TMainForm::CloseMenusWithKeys()
 {
     auto* closer = new TMenuCloser(this);
-    for (QMenu* menu : {Gra1, Poziom1, Pomoc1})
+    for (QMenu* menu : {Gra1, Poziom1, Pomoc1}) {
         menu->installEventFilter(closer);
+        // A screen reader names the menu it enters by the menu's name.
+        menu->setAccessibleName(menu->title());
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { MenuOpened(menu); });
+    }
 }
 
 void TMainForm::keyPressEvent(QKeyEvent* event)
@@ -76,6 +81,8 @@ bool TMainForm::KeyPressed(int key)
         OpenMenuBar();
         return true;
     }
+    if (SpeakOnDemand(key))
+        return true;
     if (GameState() != TGameState::Running)
         return false;
     switch (key) {
@@ -103,16 +110,26 @@ void TMainForm::MoveCursor(TSide side)
     const auto clamped = [](TCell cell) {
         return TCell{std::clamp(cell.Column, 0, Columns - 1), std::clamp(cell.Row, 0, Rows - 1)};
     };
+    bool atEdge = false;
     if (!CursorPlaced) {
         const std::optional<TCell> outlet = Game.SourceOutlet();
         CursorCell = outlet ? clamped(*outlet) : TCell{Columns / 2, Rows / 2};
         CursorPlaced = true;
     } else if (CursorShown) {
-        CursorCell = clamped(Neighbour(CursorCell, side));
+        const TCell next = clamped(Neighbour(CursorCell, side));
+        atEdge = next == CursorCell;
+        CursorCell = next;
     }
     CursorShown = true;
     PresentFrame();
-    Accessibility::CursorMoved(*this);
+    // The edge is said once, however long the arrow is held against it.
+    if (!atEdge) {
+        EdgeTold = false;
+        TellCursor();
+    } else if (!EdgeTold) {
+        EdgeTold = true;
+        Say(Spoken::Edge());
+    }
 }
 
 void TMainForm::HideCursor(bool forNewGame)
@@ -120,7 +137,7 @@ void TMainForm::HideCursor(bool forNewGame)
     if (forNewGame)
         CursorPlaced = false;
     CursorShown = false;
-    Accessibility::CursorHidden(*this);
+    TellBoardFocus();
 }
 
 void TMainForm::LaidWithTheMouse(TCell cell)
@@ -133,24 +150,47 @@ void TMainForm::LaidWithTheMouse(TCell cell)
 }
 
 // F10 reaches the menus without the mouse: it opens "Gra" as a press of the
-// mouse on it does, with its first item chosen; from there the menus' own
-// keys go on (the arrows, Enter), and Escape or F10 closes them.
+// mouse on it does, with no item chosen yet; from there the menus' own keys
+// go on (Down chooses the first item, Left and Right open the menu beside,
+// Enter), and Escape or F10 closes them.  A menu the arrows open is shown
+// the same way: a menu bar's menu is entered by its title, then its items,
+// and so a screen reader says them in that order.
 void TMainForm::OpenMenuBar()
 {
     MainMenu1->setActiveAction(Gra1->menuAction());
-    if (Gra1->isVisible())
-        Gra1->setActiveAction(Nowagra1);
+}
+
+void TMainForm::MenuOpened(QMenu* menu)
+{
+    // Qt chooses the first item of a menu the arrows open only once the
+    // menu is up: that choice is taken back a moment later, before the
+    // menu is first drawn.
+    QTimer::singleShot(0, menu, [this, menu] {
+        if (menu->isVisible() && menu->activeAction() && !menu->underMouse())
+            menu->setActiveAction(nullptr);
+        TellMenuFocus();
+    });
 }
 
 // Lays the head of the queue in the cell, by the rules of a drop: nothing
-// happens when the rules refuse it.
+// happens when the rules refuse it, but a screen reader says why.
 bool TMainForm::LayHead(TCell cell)
 {
-    if (!Game.Drop(cell).Accepted)
+    const TDrop drop = Game.Drop(cell);
+    if (!drop.Accepted) {
+        if (Listened())
+            Say(Spoken::Refused(drop.Refused));
         return false;
+    }
     PutElement(cell);
     DrawQueue();
     PresentFrame();
+    if (Listened()) {
+        TellCell(cell);
+        TellQueue();
+        TellStatus();
+        Say(Spoken::Laid(Board().At(cell), drop.Cost, Score(), Queue().Head()));
+    }
     return true;
 }
 

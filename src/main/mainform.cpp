@@ -2,7 +2,7 @@
 // difficulty levels.
 #include "main/mainform.h"
 
-#include "main/accessibility.h"
+#include "main/spoken.h"
 #include "main/widgets.h"
 #include "platform/application.h"
 
@@ -50,14 +50,12 @@ TMainForm::TMainForm(TRandomGenerator& random, QWidget* parent)
     , Game(random)
     , WindowSystem(QGuiApplication::platformName())
 {
-    Accessibility::Install();
     CreateComponents();
     FormCreate(this);
 }
 
 TMainForm::~TMainForm()
 {
-    Accessibility::Release(*this);
     FormDestroy(this);
 }
 
@@ -208,6 +206,7 @@ void TMainForm::StateChanged()
     SyncTimer();
     Gra1Click(nullptr);
     UpdateHandle();
+    TellStatus();
 }
 
 void TMainForm::Pauza1Click(QObject*)
@@ -219,6 +218,7 @@ void TMainForm::Pauza1Click(QObject*)
         Game.Resume();
     StateChanged();
     PresentFrame();
+    Say(GameState() == TGameState::Paused ? Spoken::Paused() : Spoken::Resumed());
 }
 
 void TMainForm::Zakocz1Click(QObject*)
@@ -369,6 +369,11 @@ bool TMainForm::GrabsPointer() const
 
 void TMainForm::ActivationChanged()
 {
+    // The window system may hand the activation back to the window while
+    // the keys go from one menu to the next; the menu's item keeps the
+    // focus a screen reader follows.
+    if (QApplication::activePopupWidget())
+        TellMenuFocus();
     // A Wayland compositor never tells a window that it was minimized (Qt
     // reports the request and then a state without it); what it always
     // tells is that the window is no longer the active one.  There, leaving

@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/types.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QRegion>
 
@@ -51,7 +52,6 @@ inline constexpr int PreviewHalf = 25;  // the hovering piece is centred on the 
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
-    friend class TAccessibleGame;
     friend class TDragHandle;
     friend class TFrameView;
     friend class TMainFormSeam;
@@ -126,6 +126,29 @@ public:
     bool Dragging() const { return DragActive; }
     void CancelDrag();
 
+    // What assistive technology reads of the window beside its widgets:
+    // the view the board is drawn in, the cell under the keyboard's cursor
+    // while it is shown, the status line as it is spoken, where the status
+    // band lies, and the last messages the window spoke, one a slot.
+    QWidget* BoardView() const;
+    std::optional<TCell> Cursor() const;
+    QString StatusSpoken() const;
+    TRect StatusBandRect() const;
+    static constexpr int MessageSlots = 4;
+    const QString& Message(int slot) const;
+    // The window's accessible interface has these parts before its
+    // widgets, at these child indexes: the queue, the status line, then
+    // the message slots.  The window tells what changed in them by those
+    // indexes, and in the board's cells by their index in reading order.
+    static constexpr int AccessibleQueue = 0;
+    static constexpr int AccessibleStatus = 1;
+    static constexpr int AccessibleFirstMessage = 2;
+    static constexpr int AccessibleParts = AccessibleFirstMessage + MessageSlots;
+    static constexpr int CellIndex(TCell cell) { return cell.Row * Columns + cell.Column; }
+    // The cursor's moves are told to a screen reader no closer together
+    // than this many milliseconds: the last of a quick row once it stands.
+    static constexpr int FocusPause = 150;
+
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -159,17 +182,29 @@ private:
     void DrawCell(TCell cell);
     void Damage(const TRect& rect);
     void ShowFrame(std::optional<TRect> square);
-    // Where the status line's band lies in the client area.
-    TRect StatusBandRect() const;
 
     bool KeyPressed(int key);
     void MoveCursor(TSide side);
     void HideCursor(bool forNewGame);
     void LaidWithTheMouse(TCell cell);
     void OpenMenuBar();
+    void MenuOpened(QMenu* menu);
     void CloseMenusWithKeys();
     bool LayHead(TCell cell);
     void DrawCursor(TCanvas& frame) const;
+
+    // Telling assistive technology what changed (telling.cpp); nothing is
+    // built or sent while nothing listens.
+    static bool Listened();
+    void Say(const QString& text);
+    void TellCell(TCell cell);
+    void TellQueue();
+    void TellStatus();
+    void TellCursor();
+    void TellBoardFocus();
+    void TellTick(const TTick& tick);
+    bool SpeakOnDemand(int key);
+    void TellMenuFocus();
 
     void BeginDrag();
     void DragMove(int x, int y);
@@ -245,6 +280,21 @@ private:
     TCell CursorCell;
     bool CursorShown = false;
     bool CursorPlaced = false;
+
+    // What was last told: the messages in their slots, the status line,
+    // the cell given the focus; whether the water's start was told in this
+    // game; the result of the last game, as spoken.
+    std::array<QString, MessageSlots> Messages;
+    int NextMessage = 0;
+    QString StatusTold;
+    std::optional<TCell> FocusTold;
+    // The time since the cursor's focus was last told, and the telling put
+    // off until the cursor stands (FocusPause).
+    QElapsedTimer FocusPacer;
+    QTimer* FocusLater = nullptr;
+    bool EdgeTold = false;
+    bool WaterStartTold = false;
+    QString LastResult;
 
     bool Activated = false;
     bool IconRequested = false;

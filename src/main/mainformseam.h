@@ -34,6 +34,7 @@ public:
         Form.CancelDrag();
         Form.HideCursor(true);
         Form.Game.StartOn(level, std::move(board));
+        Form.WaterStartTold = false;
         Form.BuildPictures();
         Form.StateChanged();
         Form.RedrawAll();

@@ -1,6 +1,7 @@
 // The flow of the water, one pixel line a tick, and the end of a game.
 #include "main/mainform.h"
 
+#include "main/spoken.h"
 #include "platform/dialogs.h"
 
 void TMainForm::Timer1Timer(QObject*)
@@ -8,6 +9,7 @@ void TMainForm::Timer1Timer(QObject*)
     const TTick tick = Game.Tick();
     for (int i = 0; i < tick.WrongFlows; ++i)
         ShowMessage(QString::fromUtf8(WrongFlowMessage));
+    TellTick(tick);
     switch (tick.What) {
     case TTick::TWhat::Nothing:
     case TTick::TWhat::Countdown:
@@ -42,6 +44,7 @@ void TMainForm::EndGame(bool won, int settled)
     const QString text = (won ? QStringLiteral("Koniec gry - wygrana.\n\nZdobyte punkty: ")
                               : QStringLiteral("Koniec gry - woda wyciekła.\n\nZdobyte punkty: ")) +
                          QString::number(Score());
-    ShowMessage(text);
+    LastResult = Spoken::Plain(text);
+    ShowMessage(text, LastResult);
     PresentFrame();
 }

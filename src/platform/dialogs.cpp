@@ -1,7 +1,9 @@
 #include "platform/dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -76,7 +78,7 @@ std::vector<const std::function<void()>*>& BeforeModalHandlers()
     return handlers;
 }
 
-void Show(TMessageKind kind, const QString& text)
+void Show(TMessageKind kind, const QString& text, const QString& spoken = {})
 {
     NotifyBeforeModal();
     if (Sink()) {
@@ -86,6 +88,11 @@ void Show(TMessageKind kind, const QString& text)
     QMessageBox box(kind == TMessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, ApplicationTitle(),
                     text, QMessageBox::Ok, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
+    if (!spoken.isEmpty()) {
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            label->setAccessibleName(spoken);
+        box.button(QMessageBox::Ok)->setAccessibleDescription(spoken);
+    }
     const TEarlyKeyGuard guard(box);
     box.exec();
 }
@@ -102,9 +109,9 @@ void SetApplicationTitle(const QString& title)
     Title() = title;
 }
 
-void ShowMessage(const QString& text)
+void ShowMessage(const QString& text, const QString& spoken)
 {
-    Show(TMessageKind::Information, text);
+    Show(TMessageKind::Information, text, spoken);
 }
 
 void ShowErrorMessage(const QString& text)

@@ -17,7 +17,9 @@ const QString& ApplicationTitle();
 void SetApplicationTitle(const QString& title);
 
 // Shows text in a modal box with one OK button and waits until it is closed.
-void ShowMessage(const QString& text);
+// `spoken`, when given, is what assistive technology reads instead of the
+// text: the box's text and the description of its button.
+void ShowMessage(const QString& text, const QString& spoken = {});
 
 // Shows text in the standard error box, captioned with the application title.
 void ShowErrorMessage(const QString& text);

@@ -1,4 +1,5 @@
 // The program's entry point.
+#include "accessibility/accessible.h"
 #include "game/random.h"
 #include "main/mainform.h"
 #include "platform/application.h"
@@ -121,6 +122,7 @@ int main(int argc, char** argv)
         QGuiApplication::setApplicationVersion(QString::fromUtf8(BuildSettings::ProgramVersion));
         QGuiApplication::setDesktopFileName(QStringLiteral("pl.kranolit.Kranolit"));
 
+        Accessibility::Install();
         TMainForm form(random);
         if (const auto level = StartLevel(commandLine))
             form.CheckLevel(*level);

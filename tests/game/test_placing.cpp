@@ -57,15 +57,20 @@ TEST(Placing, RefusedDropsChangeNothing)
     struct Case {
         const char* What;
         TCell Cell;
+        TRefusal Why;
     };
-    const Case cases[] = {{"an obstacle", {2, 2}},       {"the source", {5, 5}}, {"the drain", {9, 5}},
-                          {"a wet piece", {6, 5}},       {"left of the board", {-1, 3}},
-                          {"below the board", {3, 10}}};
+    const Case cases[] = {{"an obstacle", {2, 2}, TRefusal::Obstacle},
+                          {"the source", {5, 5}, TRefusal::Source},
+                          {"the drain", {9, 5}, TRefusal::Drain},
+                          {"a wet piece", {6, 5}, TRefusal::Wet},
+                          {"left of the board", {-1, 3}, TRefusal::OffBoard},
+                          {"below the board", {3, 10}, TRefusal::OffBoard}};
     for (const Case& c : cases) {
         const std::string before = c.Cell.Column >= 0 && c.Cell.Row < Rows ? Kind(game.Board().At(c.Cell)) : "";
         const TDrop drop = game.Drop(c.Cell);
         EXPECT_FALSE(drop.Accepted) << c.What;
         EXPECT_EQ(drop.Cost, 0) << c.What;
+        EXPECT_EQ(drop.Refused, c.Why) << c.What;
         if (!before.empty()) {
             EXPECT_EQ(Kind(game.Board().At(c.Cell)), before) << c.What;
         }
@@ -76,10 +81,12 @@ TEST(Placing, RefusedDropsChangeNothing)
 
     // While paused nothing can be laid either, not even on empty ground.
     ASSERT_TRUE(game.Pause());
-    EXPECT_FALSE(game.Drop({0, 0}).Accepted);
+    EXPECT_EQ(game.Drop({0, 0}).Refused, TRefusal::NoGame);
     EXPECT_EQ(Kind(game.Board().At({0, 0})), "EMPTY");
     ASSERT_TRUE(game.Resume());
-    EXPECT_TRUE(game.Drop({0, 0}).Accepted);
+    const TDrop laid = game.Drop({0, 0});
+    EXPECT_TRUE(laid.Accepted);
+    EXPECT_EQ(laid.Refused, TRefusal::None);
 }
 
 TEST(Placing, CoveringADryPieceCostsEveryTime)

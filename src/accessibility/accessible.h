@@ -1,0 +1,22 @@
+// The game as assistive technology (a screen reader, a magnifier that
+// follows the focus) reads it through Qt's accessibility: the main window
+// holds the supply queue as a list of its five pieces, the status line as a
+// status bar, the slots of the messages it speaks as notifications, the menu
+// bar, and the board: a group named "Plansza" of 140 focusable cells that
+// say what lies on them and, as their description, where they lie.  The
+// keyboard's cursor is the focused cell.
+//
+// The window tells what changed through Qt's own events, naming these parts
+// by their child indexes; the interfaces here read it through its public
+// queries.  Each interface makes its children the first time they are asked
+// for, and gives them up when it goes.
+#pragma once
+
+namespace Accessibility {
+
+// Registers the interfaces with Qt.  Call once the application object
+// exists: Qt's own factory for widgets, installed by QApplication, would
+// otherwise answer first.
+void Install();
+
+}  // namespace Accessibility

@@ -1,0 +1,272 @@
+#include "main/spoken.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// What an element is, as far as its name goes.
+enum class TKind { Empty, Obstacle, Source, Drain, Pipe };
+
+TKind KindOf(const TGridElement& element)
+{
+    if (element.GetIsStart())
+        return TKind::Source;
+    if (element.GetIsEnd())
+        return TKind::Drain;
+    if (element.GetBare())
+        return element.GetReplaceable() ? TKind::Empty : TKind::Obstacle;
+    return TKind::Pipe;
+}
+
+// The openings as bits, so that a row of the table names one set of them.
+constexpr unsigned L = 1, T = 2, R = 4, B = 8;
+
+unsigned Openings(const TGridElement& element)
+{
+    return (element.IsOpen(TSide::Left) ? L : 0) | (element.IsOpen(TSide::Top) ? T : 0) |
+           (element.IsOpen(TSide::Right) ? R : 0) | (element.IsOpen(TSide::Bottom) ? B : 0);
+}
+
+// How the water in an element is told after its name.
+enum class TWaterWords {
+    None,      // no word: empty ground, an obstacle, the source
+    Drain,     // ", z wodą" once the water is in it
+    Feminine,  // ", sucha" or ", z wodą"
+    Neuter,    // ", suche" or ", z wodą"
+    Cross,     // ", suchy", ", woda w jednym kanale", ", woda w obu kanałach"
+};
+
+struct TNameRow {
+    TKind Kind;
+    unsigned Openings;
+    const char* Name;
+    TWaterWords Water;
+};
+
+// Every element the game makes, by its kind and its openings.
+constexpr TNameRow Names[] = {
+    {TKind::Empty, 0, "puste pole", TWaterWords::None},
+    {TKind::Obstacle, 0, "przeszkoda", TWaterWords::None},
+    {TKind::Source, L, "źródło, wylot w lewo", TWaterWords::None},
+    {TKind::Source, T, "źródło, wylot w górę", TWaterWords::None},
+    {TKind::Source, R, "źródło, wylot w prawo", TWaterWords::None},
+    {TKind::Source, B, "źródło, wylot w dół", TWaterWords::None},
+    {TKind::Drain, L, "odpływ, wlot z lewej", TWaterWords::Drain},
+    {TKind::Drain, T, "odpływ, wlot z góry", TWaterWords::Drain},
+    {TKind::Drain, R, "odpływ, wlot z prawej", TWaterWords::Drain},
+    {TKind::Drain, B, "odpływ, wlot z dołu", TWaterWords::Drain},
+    {TKind::Pipe, L | R, "rura pozioma", TWaterWords::Feminine},
+    {TKind::Pipe, T | B, "rura pionowa", TWaterWords::Feminine},
+    {TKind::Pipe, L | T, "kolano lewo góra", TWaterWords::Neuter},
+    {TKind::Pipe, L | B, "kolano lewo dół", TWaterWords::Neuter},
+    {TKind::Pipe, R | T, "kolano prawo góra", TWaterWords::Neuter},
+    {TKind::Pipe, R | B, "kolano prawo dół", TWaterWords::Neuter},
+    {TKind::Pipe, L | T | R | B, "krzyżak", TWaterWords::Cross},
+};
+
+const TNameRow* RowOf(const TGridElement& element)
+{
+    const TKind kind = KindOf(element);
+    const unsigned openings = Openings(element);
+    const auto row = std::find_if(std::begin(Names), std::end(Names),
+                                  [&](const TNameRow& r) { return r.Kind == kind && r.Openings == openings; });
+    return row == std::end(Names) ? nullptr : row;
+}
+
+// The channels of a cross the water has been in: the completed passes and
+// the one under way.
+int WetChannels(const TGridElement& element)
+{
+    const bool underWay = element.GetEntryDir() != TDir::None && !element.IsFull();
+    return std::min(2, int(element.GetPassCount()) + int(underWay));
+}
+
+QString WaterWords(const TGridElement& element, TWaterWords words)
+{
+    const bool wet = element.GetEntryDir() != TDir::None;
+    switch (words) {
+    case TWaterWords::None: return {};
+    case TWaterWords::Drain: return wet ? QStringLiteral(", z wodą") : QString();
+    case TWaterWords::Feminine: return wet ? QStringLiteral(", z wodą") : QStringLiteral(", sucha");
+    case TWaterWords::Neuter: return wet ? QStringLiteral(", z wodą") : QStringLiteral(", suche");
+    case TWaterWords::Cross:
+        switch (WetChannels(element)) {
+        case 0: return QStringLiteral(", suchy");
+        case 1: return QStringLiteral(", woda w jednym kanale");
+        default: return QStringLiteral(", woda w obu kanałach");
+        }
+    }
+    return {};
+}
+
+QString Score(std::int32_t score)
+{
+    return QStringLiteral("Punkty %1.").arg(score);
+}
+
+}  // namespace
+
+namespace Spoken {
+
+QString ElementName(const TGridElement& element, bool withWater)
+{
+    // Every element the rules make has a row; a shape without one has no
+    // name rather than a wrong one.
+    const TNameRow* row = RowOf(element);
+    if (!row)
+        return {};
+    const QString name = QString::fromUtf8(row->Name);
+    return withWater ? name + WaterWords(element, row->Water) : name;
+}
+
+QString CellPlace(TCell cell)
+{
+    return QStringLiteral("kolumna %1, wiersz %2").arg(cell.Column + 1).arg(cell.Row + 1);
+}
+
+QString InCell(TCell cell)
+{
+    return QStringLiteral("w kolumnie %1, wierszu %2").arg(cell.Column + 1).arg(cell.Row + 1);
+}
+
+QString LevelName(TLevel level)
+{
+    switch (level) {
+    case TLevel::Beginner: return QStringLiteral("początkujący");
+    case TLevel::Intermediate: return QStringLiteral("średniozaawansowany");
+    case TLevel::Expert: return QStringLiteral("ekspert");
+    }
+    return {};
+}
+
+QString Seconds(int seconds)
+{
+    const int tens = seconds % 100 / 10;
+    const int ones = seconds % 10;
+    const char* noun = seconds == 1                             ? "sekundę"
+                       : tens != 1 && ones >= 2 && ones <= 4    ? "sekundy"
+                                                                : "sekund";
+    return QStringLiteral("%1 %2").arg(seconds).arg(QString::fromUtf8(noun));
+}
+
+QString Plain(const QString& drawn)
+{
+    QString text = drawn;
+    // Words set apart by a wide gap, as the status line sets the score and
+    // the level, are parted by a comma.
+    static const QRegularExpression gap(QStringLiteral("[ ]{2,}"));
+    text.replace(gap, QStringLiteral(", "));
+    text.replace(QStringLiteral(" - "), QStringLiteral(", "));
+    text.remove(QLatin1Char(':'));
+    text.replace(QLatin1Char(';'), QLatin1Char(','));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.simplified();
+}
+
+QString NewGame(TLevel level, double startDelay)
+{
+    return QStringLiteral("Nowa gra, poziom %1. Woda ruszy za %2.")
+        .arg(LevelName(level), Seconds(int(std::ceil(startDelay - 1e-6))));
+}
+
+QString Laid(const TGridElement& piece, int cost, std::int32_t score, const TGridElement& next)
+{
+    QString text = QStringLiteral("Leży ") + ElementName(piece, false) + QStringLiteral(".");
+    if (cost > 0)
+        text += QStringLiteral(" Zakrycie kosztowało %1 punktów, masz %2.").arg(cost).arg(score);
+    return text + QStringLiteral(" Następny ") + ElementName(next, false) + QStringLiteral(".");
+}
+
+QString Refused(TRefusal why)
+{
+    switch (why) {
+    case TRefusal::Source: return QStringLiteral("Nie można położyć, tu jest źródło.");
+    case TRefusal::Drain: return QStringLiteral("Nie można położyć, tu jest odpływ.");
+    case TRefusal::Obstacle: return QStringLiteral("Nie można położyć, tu jest przeszkoda.");
+    case TRefusal::Wet: return QStringLiteral("Nie można położyć, w tym elemencie jest woda.");
+    case TRefusal::NoGame: return QStringLiteral("Nie można położyć, gra nie trwa.");
+    case TRefusal::OffBoard: return QStringLiteral("Nie można położyć poza planszą.");
+    case TRefusal::None: return {};
+    }
+    return {};
+}
+
+QString Edge()
+{
+    return QStringLiteral("Krawędź planszy.");
+}
+
+QString Paused()
+{
+    return QStringLiteral("Gra wstrzymana.");
+}
+
+QString Resumed()
+{
+    return QStringLiteral("Gra wznowiona.");
+}
+
+QString WaterStarted()
+{
+    return QStringLiteral("Woda ruszyła ze źródła.");
+}
+
+QString WaterEntered(const TGridElement& element, TCell cell, bool underCursor, std::int32_t score)
+{
+    const QString where = element.GetIsEnd() ? QStringLiteral("Woda w odpływie")
+                          : underCursor      ? QStringLiteral("Woda pod kursorem, ") + ElementName(element, false)
+                                             : QStringLiteral("Woda ") + InCell(cell) + QStringLiteral(", ") +
+                                              ElementName(element, false);
+    const bool secondPass = element.OpeningCount() == 4 && element.GetPassCount() > 0;
+    return where + (secondPass ? QStringLiteral(", drugi kanał. ") : QStringLiteral(". ")) + Score(score);
+}
+
+QString QueueNow(const TQueue& queue)
+{
+    if (queue.Size() == 0)
+        return QStringLiteral("Kolejka jest pusta.");
+    QStringList rest;
+    for (std::size_t i = 1; i < queue.Size(); ++i)
+        rest << ElementName(queue.At(i), false);
+    QString text = QStringLiteral("Następny ") + ElementName(queue.Head(), false);
+    if (!rest.isEmpty())
+        text += QStringLiteral(", potem ") + rest.join(QStringLiteral(", "));
+    return text + QStringLiteral(".");
+}
+
+QString WaterNow(const TGame& game)
+{
+    if (game.State() == TGameState::NoGame)
+        return QStringLiteral("Gra nie trwa. Naciśnij F2.");
+    const QString paused = game.State() == TGameState::Paused ? QStringLiteral("Gra wstrzymana. ") : QString();
+    if (game.StartDelay() > 0.0)
+        return paused + QStringLiteral("Woda ruszy za %1.").arg(Seconds(std::max(1, int(std::ceil(game.StartDelay())))));
+    const TCell cell = game.Water().Cell();
+    if (!OnBoard(cell))
+        return paused + QStringLiteral("Woda wyciekła.");
+    const TGridElement& element = game.Board().At(cell);
+    // The lines left to fill, then the step that carries the water on.
+    const int steps = std::max(0, element.GetFillEnd() - element.GetFillPos()) + 1;
+    const int seconds = int(std::ceil(steps * game.Interval() / 1000.0));
+    return paused + QStringLiteral("Woda ") + InCell(cell) + QStringLiteral(", ") + ElementName(element, false) +
+           QStringLiteral(", wypłynie za %1.").arg(Seconds(seconds));
+}
+
+QString ScoreNow(TGameState state, std::int32_t score, TLevel level, const QString& lastResult)
+{
+    switch (state) {
+    case TGameState::Running:
+        return QStringLiteral("Punkty %1, poziom %2.").arg(score).arg(LevelName(level));
+    case TGameState::Paused:
+        return QStringLiteral("Gra wstrzymana. Punkty %1, poziom %2.").arg(score).arg(LevelName(level));
+    case TGameState::NoGame:
+        return lastResult.isEmpty() ? QStringLiteral("Gra nie trwa. Naciśnij F2.") : lastResult;
+    }
+    return {};
+}
+
+}  // namespace Spoken
