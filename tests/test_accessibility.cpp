@@ -432,17 +432,8 @@ TEST(AccessibleSideWindows, TheResultOfAGameIsRead)
     const TOffscreenLimits box;
     const QString result = QStringLiteral("Koniec gry - wygrana.\n\nZdobyte punkty: 2300");
     QStringList texts;
-    QTimer reader;
-    reader.setInterval(0);
-    QObject::connect(&reader, &QTimer::timeout, [&] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            reader.stop();
-            texts = TextsBelow(QAccessible::queryAccessibleInterface(box));
-            box->close();
-        }
-    });
-    reader.start();
-    ShowMessage(result);
+    OpenAndCloseModal([&] { ShowMessage(result); },
+                      [&](QWidget* box) { texts = TextsBelow(QAccessible::queryAccessibleInterface(box)); });
     EXPECT_TRUE(texts.contains(result)) << texts.join(" | ").toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("OK"))) << texts.join(" | ").toStdString();
 }
