@@ -295,10 +295,11 @@ std::optional<int> ParseLevel(const QString& text)
     const struct {
         const char* Number;
         const char* Name;
-    } levels[] = {{"1", "poczatkujacy"}, {"2", "sredniozaawansowany"}, {"3", "ekspert"}};
-    for (int i = 0; i < 3; ++i)
-        if (plain == QLatin1String(levels[i].Number) || plain == QLatin1String(levels[i].Name))
-            return i + 1;
+        int Level;
+    } levels[] = {{"1", "poczatkujacy", 1}, {"2", "sredniozaawansowany", 2}, {"3", "ekspert", 3}};
+    for (const auto& level : levels)
+        if (plain == QLatin1String(level.Number) || plain == QLatin1String(level.Name))
+            return level.Level;
     return std::nullopt;
 }
 
