@@ -21,11 +21,9 @@ add_link_options(${KRANOLIT_FUZZ_SANITIZERS})
 include(res/settings.cmake)
 
 add_subdirectory(src/game)
-
-# The parser alone, without the rest of the start-up.
-add_library(kranolit_commandline STATIC src/startup/commandline.cpp src/startup/commandline.h)
-target_include_directories(kranolit_commandline PUBLIC ${PROJECT_SOURCE_DIR}/src PRIVATE ${CMAKE_BINARY_DIR}/generated)
-target_link_libraries(kranolit_commandline PUBLIC kranolit_game Qt6::Core)
+# The command line's parser alone, as src/startup defines it, without the
+# rest of the start-up.
+add_subdirectory(src/startup)
 
 enable_testing()
 add_subdirectory(tests/fuzz)

@@ -62,6 +62,8 @@ class Session:
         self.tmp = tempfile.mkdtemp(prefix="kranolit-atspi-")
         self.env["XDG_RUNTIME_DIR"] = self.tmp
         self.env["HOME"] = self.tmp
+        # What the X server says, shown when the test fails.
+        self.x_log = os.path.join(self.tmp, "xvfb.log")
 
     def start(self, args, **kw):
         proc = subprocess.Popen(args, env=self.env, start_new_session=True, **kw)
@@ -71,8 +73,9 @@ class Session:
     def display(self):
         # Xvfb picks a free display itself and tells its number.
         read_end, write_end = os.pipe()
-        self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                   pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(self.x_log, "w") as log:
+            self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                       pass_fds=(write_end,), stdout=log, stderr=log)
         os.close(write_end)
         with os.fdopen(read_end) as f:
             number = f.readline().strip()
@@ -270,6 +273,9 @@ def main():
     except AssertionError:
         with open(log_path) as f:
             print("the game's output:\n" + f.read())
+        if os.path.exists(session.x_log):
+            with open(session.x_log) as f:
+                print("the X server's log:\n" + f.read())
         raise
     finally:
         session.close()

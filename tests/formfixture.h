@@ -27,6 +27,31 @@
 #include <utility>
 #include <vector>
 
+// Runs `open`, which opens a modal window, and closes that window from
+// inside its event loop, once `look` (when given) has seen it; returns the
+// window's class.
+inline QString OpenAndCloseModal(const std::function<void()>& open,
+                                 const std::function<void(QWidget*)>& look = {})
+{
+    QString opened;
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            closer.stop();
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            if (look)
+                look(modal);
+            modal->close();
+        }
+    });
+    closer.start();
+    open();
+    closer.stop();
+    EXPECT_FALSE(opened.isEmpty()) << "no modal window opened";
+    return opened;
+}
+
 class FormFixture : public ::testing::Test {
 public:
     std::vector<std::pair<TMessageKind, QString>> Messages;
@@ -158,26 +183,7 @@ public:
         return {};
     }
 
-    // Runs `open`, which opens a modal window, and closes that window from
-    // inside its event loop; returns the window's class.
-    QString OpenAndClose(const std::function<void()>& open)
-    {
-        QString opened;
-        QTimer closer;
-        closer.setInterval(0);
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                closer.stop();
-                opened = QString::fromLatin1(modal->metaObject()->className());
-                modal->close();
-            }
-        });
-        closer.start();
-        open();
-        closer.stop();
-        EXPECT_FALSE(opened.isEmpty()) << "no modal window opened";
-        return opened;
-    }
+    QString OpenAndClose(const std::function<void()>& open) { return OpenAndCloseModal(open); }
 
     QString LastMessage() const { return Messages.empty() ? QString() : Messages.back().second; }
 };

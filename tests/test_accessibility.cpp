@@ -628,17 +628,8 @@ TEST(AccessibleSideWindows, TheResultOfAGameIsReadAsSpoken)
     const QString result = QStringLiteral("Koniec gry - wygrana.\n\nZdobyte punkty: 2300");
     const QString spoken = Spoken::Plain(result);
     QStringList texts;
-    QTimer reader;
-    reader.setInterval(0);
-    QObject::connect(&reader, &QTimer::timeout, [&] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            reader.stop();
-            texts = TextsBelow(QAccessible::queryAccessibleInterface(box));
-            box->close();
-        }
-    });
-    reader.start();
-    ShowMessage(result, spoken);
+    OpenAndCloseModal([&] { ShowMessage(result, spoken); },
+                      [&](QWidget* box) { texts = TextsBelow(QAccessible::queryAccessibleInterface(box)); });
     // The text as spoken, and again as the description of the button that
     // a screen reader's "where am I" reads.
     EXPECT_GE(texts.count(spoken), 2) << texts.join(" | ").toStdString();

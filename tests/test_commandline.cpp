@@ -212,6 +212,12 @@ TEST(CommandLine, QtsOwnOptionsArePassedOnUntouched)
         for (const char* argument : c.Toolkit)
             toolkit.append(QString::fromUtf8(argument));
         EXPECT_EQ(parsed.ToolkitArguments.join(QLatin1Char(' ')).toStdString(), toolkit.join(QLatin1Char(' ')).toStdString());
+        // Each stands where the arguments have it.
+        const QStringList given = CommandLine(c.Arguments);
+        QStringList byPosition;
+        for (const qsizetype position : parsed.ToolkitPositions)
+            byPosition.append(given.value(position));
+        EXPECT_EQ(byPosition.join(QLatin1Char(' ')).toStdString(), parsed.ToolkitArguments.join(QLatin1Char(' ')).toStdString());
         EXPECT_EQ(parsed.Seed, c.Seed);
         EXPECT_EQ(parsed.Level, c.Level);
     }

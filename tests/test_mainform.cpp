@@ -5,6 +5,7 @@
 #include "statusband.h"
 
 #include <QActionGroup>
+#include <QPaintEvent>
 #include <QScreen>
 
 #include <stdexcept>
@@ -18,6 +19,58 @@ QImage Grab(QWidget* widget)
 {
     return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
+
+// A region as the board's cells it covers, and any rectangles besides:
+// "(4, 4) (5, 7)".
+std::string BoardCells(QRegion region)
+{
+    std::string text;
+    for (int row = 0; row < Rows; ++row)
+        for (int column = 0; column < Columns; ++column) {
+            const QRect cell = TMainForm::CellRect(column, row).ToQRect();
+            if ((region & cell) == QRegion(cell)) {
+                text += "(" + std::to_string(column) + ", " + std::to_string(row) + ") ";
+                region -= cell;
+            }
+        }
+    for (const QRect& r : region)
+        text += std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" + std::to_string(r.x()) + "+" +
+                std::to_string(r.y()) + " ";
+    return text;
+}
+
+// What a window is asked to repaint.
+class TPaintSpy : public QObject {
+public:
+    explicit TPaintSpy(QWidget* widget)
+        : Widget(widget)
+    {
+        Widget->installEventFilter(this);
+    }
+    ~TPaintSpy() override { Widget->removeEventFilter(this); }
+
+    // What was painted from now until the next repaint has come, which is
+    // at the latest a screen refresh after a change.
+    QRegion PaintedNext()
+    {
+        Painted = QRegion();
+        QTest::qWait(50);
+        return Painted;
+    }
+
+    QRegion Painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            Painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QWidget* Widget;
+};
 
 }  // namespace
 
@@ -386,22 +439,8 @@ TEST_F(MainWindow, AWaterStepRepaintsOnlyItsCell)
     // What the window is asked to repaint, step by step.
     StartOn({{{4, 4}, "START_RIGHT"}, {{5, 4}, "ELEMENT_LEFT_RIGHT"}});
     QTest::qWait(50);
-    struct TSpy : QObject {
-        QRegion Painted;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                Painted += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    } spy;
-    Client()->installEventFilter(&spy);
-    // A repaint comes at the latest a screen refresh after the change.
-    const auto painted = [&] {
-        spy.Painted = QRegion();
-        QTest::qWait(50);
-        return spy.Painted;
-    };
+    TPaintSpy spy(Client());
+    const auto painted = [&] { return spy.PaintedNext(); };
     // Eight lines of the source, then the first of the pipe beyond it.
     for (int i = 0; i < 8; ++i) {
         Tick();
@@ -424,7 +463,43 @@ TEST_F(MainWindow, AWaterStepRepaintsOnlyItsCell)
     EXPECT_TRUE(drop.contains(QRect(18, 8, 58, 274)));
     EXPECT_TRUE(drop.contains(band));
     EXPECT_FALSE(drop.intersects(TMainForm::CellRect(5, 4).ToQRect()));
-    Client()->removeEventFilter(&spy);
+}
+
+TEST_F(MainWindow, AWaterStepRepaintsOnlyItsCellAfterTheCursorAndADragCrossedTheBoard)
+{
+    // What was shown over the board in earlier frames is repainted once,
+    // when it goes, and never again.
+    StartOn({{{4, 4}, "START_RIGHT"}, {{5, 4}, "ELEMENT_LEFT_RIGHT"}});
+    QTest::qWait(50);
+    TPaintSpy spy(Client());
+    const QRegion water(TMainForm::CellRect(4, 4).ToQRect());
+    const auto cell = [](int column, int row) { return QRegion(TMainForm::CellRect(column, row).ToQRect()); };
+
+    // The cursor over (5, 4) .. (5, 7), left on (5, 7).
+    CursorTo({5, 4});
+    CursorTo({5, 7});
+    spy.PaintedNext();
+    Tick();
+    EXPECT_EQ(BoardCells(spy.PaintedNext()), BoardCells(water + cell(5, 7)));
+
+    // A piece dragged across the board and laid on (9, 9); picking it up
+    // hid the cursor.
+    DragHeadTo(CellCentre(9, 9));
+    ASSERT_NE(Kind(Cell(9, 9)), "EMPTY");
+    ASSERT_FALSE(Seam->CursorShown());
+    spy.PaintedNext();
+    Tick();
+    EXPECT_EQ(BoardCells(spy.PaintedNext()), BoardCells(water));
+
+    // The cursor back on the laid piece, then one cell up.
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Up);
+    ASSERT_EQ(Seam->CursorCell(), (TCell{9, 8}));
+    spy.PaintedNext();
+    Tick();
+    EXPECT_EQ(BoardCells(spy.PaintedNext()), BoardCells(water + cell(9, 8)));
+    Tick();
+    EXPECT_EQ(BoardCells(spy.PaintedNext()), BoardCells(water + cell(9, 8)));
 }
 
 TEST_F(MainWindow, FaultsInHandlersAreToldInPolishAndPlayGoesOn)

@@ -3,6 +3,10 @@
 // be had.  The real program on those platforms: tests/platforms.sh.
 #include "startup/platform.h"
 
+#include <QFile>
+#include <QLibraryInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,9 +24,22 @@ TStartEnvironment Environment(const char* platform, const char* display, const c
     return environment;
 }
 
-QStringList Split(const char* text)
+// Qt's options split at spaces; '' is an empty argument.
+QByteArrayList Split(const char* text)
 {
-    return QString::fromUtf8(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QByteArrayList arguments;
+    for (const QByteArray& argument : QByteArray(text).split(' '))
+        if (!argument.isEmpty())
+            arguments.append(argument == "''" ? QByteArray() : argument);
+    return arguments;
+}
+
+std::string Joined(const QByteArrayList& arguments)
+{
+    QByteArrayList shown;
+    for (const QByteArray& argument : arguments)
+        shown.append(argument.isEmpty() ? QByteArray("''") : argument);
+    return shown.join(' ').toStdString();
 }
 
 }  // namespace
@@ -47,7 +64,8 @@ TEST(PlatformChoice, TheXDisplayFollowsANamedPlatform)
         {"", "wayland", ":0", "", "-platform wayland;xcb", "wayland xcb", false},
         {"", "waylnd", ":1", "", "-platform waylnd;xcb", "waylnd xcb", false},
         {"", "wayland", "", "wayland-1", "", "wayland", false},
-        {"", "wayland", "", "", "", "wayland", true},
+        // A Wayland client without WAYLAND_DISPLAY tries "wayland-0".
+        {"", "wayland", "", "", "", "wayland", false},
         {"", "xcb", ":0", "", "", "xcb", false},
         {"", "wayland;xcb", ":0", "", "", "wayland xcb", false},
         {"", "offscreen", "", "", "", "offscreen", false},
@@ -60,14 +78,27 @@ TEST(PlatformChoice, TheXDisplayFollowsANamedPlatform)
         // -display names the X display, over DISPLAY.
         {"-platform bogus -display :5", "", "", "", "-platform bogus;xcb -display :5", "bogus xcb", false},
         {"-display :5", "", "", "", "-display :5", "xcb", false},
+        // An empty -platform or -display names nothing: the choice is made
+        // as without it, and Qt does not see it.
+        {"-platform ''", "", ":0", "", "-", "xcb", false},
+        {"-platform xcb -style fusion -platform ''", "offscreen", ":0", "", "-style fusion -platform offscreen;xcb",
+         "offscreen xcb", false},
+        {"-display ''", "", ":0", "", "-", "xcb", false},
+        {"-display :5 -display '' -reverse", "", "", "", "-reverse", "xcb", true},
+        {"-platform wayland -display ''", "", ":0", "", "-platform wayland;xcb", "wayland xcb", false},
+        // A list that names no plugin.
+        {"-platform ;", "", ":0", "", "", "", false},
+        {"", ";:x", ":0", "", "", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Arguments) + " QT_QPA_PLATFORM=" + c.QpaPlatform + " DISPLAY=" + c.Display +
                      " WAYLAND_DISPLAY=" + c.Wayland);
         const TStartEnvironment environment = Environment(c.QpaPlatform, c.Display, c.Wayland);
         const TPlatformPlan plan = PlanPlatforms(Split(c.Arguments), environment);
-        const QStringList handed = c.Handed[0] != '\0' ? Split(c.Handed) : Split(c.Arguments);
-        EXPECT_EQ(plan.ToolkitArguments.join(QLatin1Char(' ')).toStdString(), handed.join(QLatin1Char(' ')).toStdString());
+        const QByteArrayList handed = std::string(c.Handed) == "-" ? QByteArrayList()
+                                      : c.Handed[0] != '\0'           ? Split(c.Handed)
+                                                                       : Split(c.Arguments);
+        EXPECT_EQ(Joined(plan.ToolkitArguments), Joined(handed));
         EXPECT_EQ(plan.Tried.join(QLatin1Char(' ')).toStdString(), c.Tried);
         EXPECT_EQ(NoDisplayAtAll(plan, environment), c.NoDisplay);
     }
@@ -110,12 +141,68 @@ TEST(PlatformChoice, TheLinesNameWhatCouldNotBeHad)
     EXPECT_EQ(failure.find("nie jest ustawiona"), std::string::npos) << failure;
 }
 
-TEST(PlatformChoice, QtsWarningNamesAMissingPlugin)
+TEST(PlatformChoice, TheOptionsGoToQtAsTheirBytes)
 {
-    EXPECT_EQ(MissingPlatformPlugin(QStringLiteral("Could not find the Qt platform plugin \"Waylnd\" in \"\"")).toStdString(),
-              "waylnd");
-    EXPECT_TRUE(MissingPlatformPlugin(
-                    QStringLiteral("Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found."))
-                    .isEmpty());
-    EXPECT_TRUE(MissingPlatformPlugin(QStringLiteral("could not connect to display :77")).isEmpty());
+    // Not UTF-8: a title in Latin-2, a display name with a byte of its own.
+    const QByteArrayList given{"-qwindowtitle", "Gra \xb1\xea", "-platform", "bogus", "-display", ":1\xff"};
+    const TPlatformPlan plan = PlanPlatforms(given, Environment("", ""));
+    const QByteArrayList handed{"-qwindowtitle", "Gra \xb1\xea", "-platform", "bogus;xcb", "-display", ":1\xff"};
+    EXPECT_EQ(plan.ToolkitArguments, handed);
+}
+
+TEST(PlatformChoice, ThePluginsAreFoundWhereQtLooksForThem)
+{
+    // Qt's own platform plugins, by the keys in their metadata, in any
+    // letter case; none for a name no plugin has.
+    const TStartEnvironment none = Environment("", "");
+    const auto missing = [&](const char* arguments, const TStartEnvironment& environment) {
+        return MissingPlatformPlugins(PlanPlatforms(Split(arguments), environment)).join(QLatin1Char(' ')).toStdString();
+    };
+    EXPECT_EQ(missing("-platform offscreen;XCB;minimal", none), "");
+    EXPECT_EQ(missing("-platform Offscreen;bogus;waylnd", none), "bogus waylnd");
+
+    // A folder named by -platformpluginpath or QT_QPA_PLATFORM_PLUGIN_PATH
+    // is read too: a plugin there under any file name counts by its key,
+    // a file that is no plugin adds nothing.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString offscreen = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqoffscreen.so");
+    ASSERT_TRUE(QFile::exists(offscreen)) << offscreen.toStdString();
+    ASSERT_TRUE(QFile::link(offscreen, folder.filePath(QStringLiteral("libqother.so"))));
+    QFile notAPlugin(folder.filePath(QStringLiteral("libqbogus.so")));
+    ASSERT_TRUE(notAPlugin.open(QIODevice::WriteOnly));
+    notAPlugin.write("bogus");
+    notAPlugin.close();
+    const QStringList keys = PlatformPluginKeys(folder.path());
+    EXPECT_TRUE(keys.contains(QStringLiteral("offscreen"))) << keys.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(keys.contains(QStringLiteral("xcb"))) << keys.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(keys.contains(QStringLiteral("bogus"))) << keys.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(keys.contains(QStringLiteral("other"))) << keys.join(QLatin1Char(' ')).toStdString();
+    const QByteArray path = folder.path().toLocal8Bit();
+    TStartEnvironment withPath = none;
+    withPath.PluginPath = folder.path();
+    EXPECT_EQ(PlanPlatforms(Split("-platform bogus"), withPath).PluginPath, folder.path());
+    EXPECT_EQ(PlanPlatforms({"-platformpluginpath", path, "-platform", "bogus"}, none).PluginPath, folder.path());
+}
+
+TEST(PlatformChoice, TheLinesSayWhatReallyFailed)
+{
+    // The platforms named name no plugin.
+    const TStartEnvironment x11 = Environment("", ":77");
+    EXPECT_EQ(StartFailure(PlanPlatforms(Split("-platform ;"), x11), {}, x11).toStdString(),
+              "kranolit: nie można uruchomić gry: opcja -platform ';' nie nazywa żadnej wtyczki platformy Qt\n");
+    const TStartEnvironment listed = Environment(";:x", ":77");
+    EXPECT_EQ(StartFailure(PlanPlatforms({}, listed), {}, listed).toStdString(),
+              "kranolit: nie można uruchomić gry: zmienna QT_QPA_PLATFORM ';:x' nie nazywa żadnej wtyczki platformy Qt\n");
+
+    // The platform Qt chose could not take the game: the ones after it
+    // were not tried.
+    const TPlatformPlan eglfs = PlanPlatforms(Split("-platform eglfs"), x11);
+    EXPECT_EQ(StartedPlatformFailure(eglfs, QStringLiteral("eglfs"), QStringLiteral("nie ma żadnego ekranu")).toStdString(),
+              "kranolit: nie można uruchomić gry: platforma Qt 'eglfs' nie ma żadnego ekranu; ekranu X ':77' nie próbowano\n");
+    const TPlatformPlan two = PlanPlatforms(Split("-platform linuxfb;vnc"), Environment("", ""));
+    EXPECT_EQ(StartedPlatformFailure(two, QStringLiteral("linuxfb"), QStringLiteral("nie ma żadnego ekranu")).toStdString(),
+              "kranolit: nie można uruchomić gry: platforma Qt 'linuxfb' nie ma żadnego ekranu; platformy 'vnc' nie próbowano\n");
+    EXPECT_EQ(StartedPlatformFailure(two, QStringLiteral("vnc"), QStringLiteral("nie ma żadnego ekranu")).toStdString(),
+              "kranolit: nie można uruchomić gry: platforma Qt 'vnc' nie ma żadnego ekranu\n");
 }

@@ -189,6 +189,7 @@ TCommandLine ValueRefusal(const QString& errorText, const TOptions& options)
 struct TSortedArguments {
     QStringList Ours;     // the program's name first
     QStringList Toolkit;  // Qt's options with their values
+    QList<qsizetype> ToolkitPositions;  // where each of them stands
     // The first of Qt's options written in a form Qt does not read.
     std::optional<QString> ToolkitFault;
     // Our arguments written as a single dash and a word ("-hv", "-x"), which
@@ -203,6 +204,10 @@ TSortedArguments SortArguments(const QStringList& all, const TOptions& options)
     const auto fault = [&](const QString& problem) {
         if (!sorted.ToolkitFault)
             sorted.ToolkitFault = problem;
+    };
+    const auto toolkitArgument = [&](qsizetype position) {
+        sorted.Toolkit.append(all[position]);
+        sorted.ToolkitPositions.append(position);
     };
     bool optionsEnded = false;
     for (qsizetype i = 1; i < all.size(); ++i) {
@@ -240,15 +245,15 @@ TSortedArguments SortArguments(const QStringList& all, const TOptions& options)
             if (equals >= 0)
                 fault(QStringLiteral("opcja %1 nie przyjmuje wartości").arg(Quoted(written)));
             else
-                sorted.Toolkit.append(argument);
+                toolkitArgument(i);
         } else if (equals >= 0) {
             if (toolkit->ValueAfterEquals)
-                sorted.Toolkit.append(argument);
+                toolkitArgument(i);
             else
                 fault(QStringLiteral("opcja %1 przyjmuje wartość w następnym argumencie, nie po znaku =").arg(Quoted(written)));
         } else if (i + 1 < all.size()) {
-            sorted.Toolkit.append(argument);
-            sorted.Toolkit.append(all[++i]);
+            toolkitArgument(i);
+            toolkitArgument(++i);
         } else {
             fault(QStringLiteral("opcja %1 wymaga wartości").arg(Quoted(written)));
         }
@@ -295,10 +300,11 @@ std::optional<int> ParseLevel(const QString& text)
     const struct {
         const char* Number;
         const char* Name;
-    } levels[] = {{"1", "poczatkujacy"}, {"2", "sredniozaawansowany"}, {"3", "ekspert"}};
-    for (int i = 0; i < 3; ++i)
-        if (plain == QLatin1String(levels[i].Number) || plain == QLatin1String(levels[i].Name))
-            return i + 1;
+        int Level;
+    } levels[] = {{"1", "poczatkujacy", 1}, {"2", "sredniozaawansowany", 2}, {"3", "ekspert", 3}};
+    for (const auto& level : levels)
+        if (plain == QLatin1String(level.Number) || plain == QLatin1String(level.Name))
+            return level.Level;
     return std::nullopt;
 }
 
@@ -345,6 +351,7 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
 
     TCommandLine result;
     result.ToolkitArguments = sorted.Toolkit;
+    result.ToolkitPositions = sorted.ToolkitPositions;
     for (const QString& value : parser.values(options.Seed)) {
         result.Seed = ParseSeed(value);
         if (!result.Seed)

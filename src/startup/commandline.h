@@ -36,8 +36,11 @@ struct TCommandLine {
     std::optional<int> Level;
     // Only when the game runs: Qt's own standard options (-platform,
     // -display, -style, ...), each with its value, as they were written and
-    // in their order, for the application object.
+    // in their order, for the application object; and where each of them
+    // stands in the arguments, so that Qt can be handed them as the very
+    // bytes they were.
     QStringList ToolkitArguments;
+    QList<qsizetype> ToolkitPositions;
 };
 
 // Reads the arguments of main(), the program's name first (it is not used:

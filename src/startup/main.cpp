@@ -9,6 +9,8 @@
 
 #include "buildsettings.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -25,7 +27,7 @@ const char NoDisplayMessage[] =
 struct TStartup {
     TStartEnvironment Environment;
     TPlatformPlan Plan;
-    // The platform plugins Qt said it could not find.
+    // The platforms named that no plugin Qt can find provides.
     QStringList MissingPlugins;
     QtMessageHandler Previous = nullptr;
 };
@@ -36,23 +38,29 @@ TStartup& Startup()
     return startup;
 }
 
+void WriteLine(const QString& line)
+{
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
 // Qt's own diagnostics go on to standard error as Qt writes them; they are
-// what a bug report needs.  When no platform can start, Qt's abort (which
-// advises reinstalling) gives way to one line naming what was tried.
+// what a bug report needs.  A fatal one while the game starts (Qt would
+// abort next) is followed by one line saying what failed, and the program
+// ends with status 1: no plugin of the platforms tried could start, or the
+// platform Qt chose stopped on its own.
 void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     TStartup& startup = Startup();
-    if (type == QtFatalMsg) {
-        const QByteArray line = StartFailure(startup.Plan, startup.MissingPlugins, startup.Environment).toLocal8Bit();
-        std::fputs(line.constData(), stderr);
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
-    const QString missing = MissingPlatformPlugin(message);
-    if (!missing.isEmpty())
-        startup.MissingPlugins.append(missing);
     if (startup.Previous != nullptr)
         startup.Previous(type, context, message);
+    if (type != QtFatalMsg)
+        return;
+    const QString started = QGuiApplication::platformName();
+    WriteLine(started.isEmpty() ? StartFailure(startup.Plan, startup.MissingPlugins, startup.Environment)
+                                : StartedPlatformFailure(startup.Plan, started,
+                                                         QStringLiteral("przerwała start błędem krytycznym (powyżej)")));
+    std::_Exit(1);
 }
 
 // Prints the help, the version or the fault of the command line and gives
@@ -82,11 +90,21 @@ int main(int argc, char** argv)
     if (commandLine.Action != TCommandLineAction::Run)
         return PrintCommandLineAnswer(commandLine);
 
+    // Qt's own options go to Qt as the bytes they were, whatever the
+    // locale's encoding makes of them.
+    QByteArrayList given;
+    for (const qsizetype position : commandLine.ToolkitPositions)
+        given.append(QByteArray(argv[position]));
     TStartup& startup = Startup();
     startup.Environment = TStartEnvironment::Current();
-    startup.Plan = PlanPlatforms(commandLine.ToolkitArguments, startup.Environment);
+    startup.Plan = PlanPlatforms(given, startup.Environment);
     if (NoDisplayAtAll(startup.Plan, startup.Environment)) {
         std::fputs(NoDisplayMessage, stderr);
+        return 1;
+    }
+    startup.MissingPlugins = MissingPlatformPlugins(startup.Plan);
+    if (startup.Plan.Tried.isEmpty()) {
+        WriteLine(StartFailure(startup.Plan, startup.MissingPlugins, startup.Environment));
         return 1;
     }
 
@@ -94,8 +112,8 @@ int main(int argc, char** argv)
     // the command line is ours and has been read.  Both live as long as the
     // application object.
     std::vector<QByteArray> toolkitArguments{QByteArray(argv[0])};
-    for (const QString& argument : startup.Plan.ToolkitArguments)
-        toolkitArguments.push_back(argument.toLocal8Bit());
+    for (const QByteArray& argument : startup.Plan.ToolkitArguments)
+        toolkitArguments.push_back(argument);
     std::vector<char*> toolkitArgv;
     for (QByteArray& argument : toolkitArguments)
         toolkitArgv.push_back(argument.data());
@@ -107,15 +125,16 @@ int main(int argc, char** argv)
         // or the clock.
         TRandomGenerator random(StartSeed(commandLine));
 
+        // Until the main window stands on a screen.
         startup.Previous = qInstallMessageHandler(StartupMessageHandler);
         application = std::make_unique<TApplication>(toolkitArgc, toolkitArgv.data());
-        qInstallMessageHandler(startup.Previous);
-        const QString note = FallbackNote(startup.Plan, QGuiApplication::platformName(), startup.MissingPlugins,
-                                          startup.Environment);
-        if (!note.isEmpty()) {
-            std::fputs(note.toLocal8Bit().constData(), stderr);
-            std::fflush(stderr);
+        const QString started = QGuiApplication::platformName();
+        if (QGuiApplication::primaryScreen() == nullptr) {
+            // Qt would abort when the window is made.
+            WriteLine(StartedPlatformFailure(startup.Plan, started, QStringLiteral("nie ma żadnego ekranu")));
+            return 1;
         }
+        WriteLine(FallbackNote(startup.Plan, started, startup.MissingPlugins, startup.Environment));
 
         SetApplicationTitle(QStringLiteral("Kranolit"));
         QGuiApplication::setApplicationName(QStringLiteral("kranolit"));
@@ -127,6 +146,7 @@ int main(int argc, char** argv)
         if (const auto level = StartLevel(commandLine))
             form.CheckLevel(*level);
         form.show();
+        qInstallMessageHandler(startup.Previous);
         return application->exec();
     } catch (const std::exception& error) {
         // A failure at start-up is shown, and the program reports it.

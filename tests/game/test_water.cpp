@@ -19,6 +19,14 @@ std::vector<TSide> Repeat(TSide first, TSide side, int times, TSide last)
     return steps;
 }
 
+// A case of a pipeline laid by Pipeline(): its source and the steps its
+// water takes to the drain.
+struct TPipelineCase {
+    const char* What;
+    TCell Source;
+    std::vector<TSide> Steps;
+};
+
 }  // namespace
 
 TEST(Water, CountdownPerLevel)
@@ -154,19 +162,14 @@ TEST(Water, PipelinesAlongEveryEdgeReachTheDrain)
 {
     // Along each edge of the board, both ways: the water runs through the
     // border cells to a drain just inside.
-    struct Case {
-        const char* What;
-        TCell Source;
-        std::vector<TSide> Steps;
-    };
-    const Case cases[] = {
+    const TPipelineCase cases[] = {
         {"bottom row, rightwards", {1, 8}, Repeat(B, R, 5, T)}, {"bottom row, leftwards", {6, 8}, Repeat(B, L, 5, T)},
         {"top row, rightwards", {1, 1}, Repeat(T, R, 5, B)},    {"top row, leftwards", {6, 1}, Repeat(T, L, 5, B)},
         {"left column, down", {1, 1}, Repeat(L, B, 5, R)},      {"left column, up", {1, 6}, Repeat(L, T, 5, R)},
         {"right column, down", {12, 1}, Repeat(R, B, 5, L)},    {"right column, up", {12, 6}, Repeat(R, T, 5, L)},
         {"round the bottom-right corner", {11, 8}, {B, R, R, T, T, L}},
     };
-    for (const Case& c : cases) {
+    for (const TPipelineCase& c : cases) {
         SCOPED_TRACE(c.What);
         TPlayedGame play(Pipeline(c.Source, c.Steps));
         const int pieces = int(c.Steps.size()) - 1;
@@ -184,19 +187,14 @@ TEST(Water, AFilledDrainLetsNoWaterOn)
     // each of its closed sides that is open towards it: the water stops in
     // the drain, the game is won on the tick after the drain fills, and the
     // pieces behind stay dry and are settled.
-    struct Case {
-        const char* What;
-        TCell Source;
-        std::vector<TSide> Steps;
-    };
-    const Case cases[] = {
+    const TPipelineCase cases[] = {
         {"heading right", {4, 5}, {R, R}},
         {"heading left", {8, 5}, {L, L}},
         {"heading down", {6, 3}, {B, B}},
         {"heading up", {6, 7}, {T, T}},
     };
     const TCell drain{6, 5};
-    for (const Case& c : cases) {
+    for (const TPipelineCase& c : cases) {
         SCOPED_TRACE(c.What);
         TBoard board = Pipeline(c.Source, c.Steps);
         const TSide entry = Opposite(c.Steps.back());
