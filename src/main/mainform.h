@@ -167,6 +167,7 @@ private:
     void HideCursor(bool forNewGame);
     void LaidWithTheMouse(TCell cell);
     void OpenMenuBar();
+    // Escape and F10 close the menus; Alt alone does not reach them.
     void CloseMenusWithKeys();
     bool LayHead(TCell cell);
     void DrawCursor(TCanvas& frame) const;
