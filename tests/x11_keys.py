@@ -23,6 +23,9 @@ import os
 import sys
 import time
 
+# The shared helpers sit beside this file; the source tree gets no
+# compiled copy of them.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import TestFailure, XSession, fail, wait_for  # noqa: E402
 
