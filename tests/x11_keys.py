@@ -27,7 +27,7 @@ import time
 # compiled copy of them.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import TestFailure, XSession, fail, wait_for  # noqa: E402
+from x11session import TestFailure, XSession, fail, wait_for  # noqa: E402
 
 SEED = 7
 CLIENT_WIDTH, CLIENT_HEIGHT = 800, 524
