@@ -26,15 +26,17 @@ FUZZ_TARGETS := rules commandline
 
 # Debian packages the build, the tests, the game's fonts, the .deb and its
 # check (lintian) need; then the X server and tools of the tests that start
-# one, the accessibility test's buses, AT-SPI reader and key presses; then
-# the fuzz targets' clang and libFuzzer.
+# one (a window manager, key presses, the keyboard's repeat rate, window
+# pictures), the accessibility test's buses and AT-SPI reader; then the
+# fuzz targets' clang and libFuzzer.
 PACKAGES := cmake ninja-build g++ pkg-config \
             qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-svg-dev libgl-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             fonts-dejavu-core fonts-liberation2 \
             desktop-file-utils appstream groff-base gzip \
             dpkg-dev file lintian \
-            xvfb x11-utils xauth dbus at-spi2-core python3-pyatspi xdotool \
+            xvfb x11-utils xauth openbox xdotool x11-xserver-utils x11-apps \
+            dbus at-spi2-core python3-pyatspi \
             clang-15 libfuzzer-15-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

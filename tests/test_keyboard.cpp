@@ -2,12 +2,14 @@
 // Space and Enter laying the head of the queue by the rules of a drop, and
 // a whole game won with keys alone.
 #include "formfixture.h"
+#include "keyevents.h"
 #include "planner.h"
 #include "qtwarnings.h"
 
 #include <QMessageBox>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -297,19 +299,75 @@ TEST_F(Keyboard, AWholeGameWonWithKeysAlone)
         << Messages[0].second.toStdString();
 }
 
+TEST_F(Keyboard, AHeldSpaceOrEnterLaysOnePiecePerPress)
+{
+    // A key put down, repeated as the window system repeats a held key,
+    // and let go; then pressed once more.
+    struct Case {
+        const char* Name;
+        Qt::Key Key;
+        std::vector<TStroke> Repeats;
+    };
+    const Case cases[] = {
+        {"Space under X, its repeats unmarked", Qt::Key_Space, std::vector<TStroke>(8, TStroke::ServerRepeat)},
+        {"Return under X, marked and unmarked",
+         Qt::Key_Return,
+         {TStroke::MarkedServerRepeat, TStroke::ServerRepeat, TStroke::MarkedServerRepeat, TStroke::ServerRepeat}},
+        {"the keypad's Enter under Wayland", Qt::Key_Enter, std::vector<TStroke>(8, TStroke::ClientRepeat)},
+        {"Space pressed twice with no release between", Qt::Key_Space, {TStroke::Down}},
+    };
+    StartOn({{{5, 5}, "START_RIGHT"}});
+    CursorTo({3, 3});
+    QWindow* window = Form->windowHandle();
+    std::uint64_t now = 100000;
+    const auto laidSince = [this](const std::vector<const TGridElement*>& queue) {
+        const auto head = std::find(queue.begin(), queue.end(), &Form->Queue().At(0));
+        return head == queue.end() ? -1 : int(head - queue.begin());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<const TGridElement*> queue;
+        for (int i = 0; i < 5; ++i)
+            queue.push_back(&Form->Queue().At(i));
+        Send(window, c.Key, TStroke::Down, now);
+        now += 660;
+        for (const TStroke repeat : c.Repeats) {
+            Send(window, c.Key, repeat, now);
+            now += 40;
+        }
+        Send(window, c.Key, TStroke::Up, now);
+        EXPECT_EQ(laidSince(queue), 1);
+        now += 300;
+        Send(window, c.Key, TStroke::Tap, now);
+        now += 300;
+        EXPECT_EQ(laidSince(queue), 2);
+    }
+
+    // The arrows repeat: a held arrow moves the cursor on.
+    CursorTo({10, 3});
+    Send(window, Qt::Key_Left, TStroke::Down, now);
+    for (int i = 0; i < 2; ++i)
+        Send(window, Qt::Key_Left, TStroke::ServerRepeat, now += 40);
+    Send(window, Qt::Key_Left, TStroke::ClientRepeat, now += 40);
+    Send(window, Qt::Key_Left, TStroke::Up, now += 40);
+    EXPECT_EQ(Seam->CursorCell(), (TCell{6, 3}));
+}
+
 TEST_F(Keyboard, TheResultIsNotLostToAKeyMeantForTheBoard)
 {
-    // The real message box this time, on a clock of the test's own.
+    // The real message box this time, on a clock of the test's own, which
+    // the keys' timestamps follow.
     TMessageSinkScope boxes{TMessageSink{}};
     const TOffscreenLimits box;
-    std::int64_t now = 0;
-    const TMessageClock clock = SetMessageClock([&] { return now; });
+    std::int64_t now = 200000;
+    const TMessageClockScope clock([&] { return now; });
     StartOn({{{5, 5}, "START_RIGHT"}});
     Key(Qt::Key_Right);
     ASSERT_EQ(Seam->CursorCell(), (TCell{6, 5}));
 
-    // Return held on the board as the water leaks: its repeats, a quick
-    // tap of Space, then a deliberate Return once the box can be read.
+    // Return put down on the board and held as the water leaks: the X
+    // server repeats it to the box for a second (unmarked, as Qt often
+    // leaves the pairs), it is let go, and pressed again.
     QString told;
     std::vector<bool> shownAfter;
     QTimer player;
@@ -320,37 +378,69 @@ TEST_F(Keyboard, TheResultIsNotLostToAKeyMeantForTheBoard)
             return;
         player.stop();
         told = box->text();
-        QWindow* window = box->windowHandle();
-        const auto send = [&](bool press, Qt::Key key, bool repeat) {
-            QTest::simulateEvent(window, press, key, {}, key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r"),
-                                 repeat);
-        };
-        for (int i = 0; i < 3; ++i) {
-            now += 30;
-            send(false, Qt::Key_Return, true);
-            send(true, Qt::Key_Return, true);
+        if (!QTest::qWaitForWindowActive(box)) {
+            ADD_FAILURE() << "the message box is not active";
+            box->reject();
+            return;
         }
-        send(false, Qt::Key_Return, false);
+        QWindow* window = box->windowHandle();
+        for (int i = 0; i < 25; ++i)
+            Send(window, Qt::Key_Return, TStroke::ServerRepeat, std::uint64_t(now += 40));
         shownAfter.push_back(box->isVisible());
-        now += 200;
-        send(true, Qt::Key_Space, false);
-        send(false, Qt::Key_Space, false);
+        Send(window, Qt::Key_Return, TStroke::Up, std::uint64_t(now += 40));
         shownAfter.push_back(box->isVisible());
-        now += MessageKeyGuardMs;
-        send(true, Qt::Key_Return, false);
+        Send(window, Qt::Key_Return, TStroke::Tap, std::uint64_t(now += 300));
         shownAfter.push_back(box->isVisible());
         if (box->isVisible())
             box->reject();
     });
     player.start();
-    Key(Qt::Key_Return);
+    Send(Form->windowHandle(), Qt::Key_Return, TStroke::Down, std::uint64_t(now));
+    ASSERT_FALSE(Cell(6, 5).GetBare());
     TickUntilEnd();
     player.stop();
-    SetMessageClock(clock);
 
     EXPECT_TRUE(told.startsWith(QStringLiteral("Koniec gry - woda wyciekła."))) << told.toStdString();
     EXPECT_EQ(shownAfter, (std::vector<bool>{true, true, false}));
     EXPECT_EQ(Form->GameState(), TGameState::NoGame);
+}
+
+TEST_F(Keyboard, AltAloneLeavesTheArrowsWithTheBoard)
+{
+    const TOffscreenLimits menus;
+    QMenuBar* bar = Form->menuBar();
+    const QImage barAtRest = bar->grab().toImage();
+    QWindow* window = Form->windowHandle();
+    StartOn({{{5, 5}, "START_RIGHT"}});
+    QTest::keyClick(window, Qt::Key_Left);
+    ASSERT_EQ(Seam->CursorCell(), (TCell{6, 5}));
+
+    // Alt pressed and let go alone, once and twice: the arrows still move
+    // the cursor, Enter lays a piece, and no menu is chosen or opened.
+    for (const int alts : {1, 2}) {
+        SCOPED_TRACE(alts);
+        for (int i = 0; i < alts; ++i)
+            QTest::keyClick(window, Qt::Key_Alt);
+        const TCell from = Seam->CursorCell();
+        QTest::keyClick(window, Qt::Key_Left);
+        QTest::keyClick(window, Qt::Key_Down);
+        // (Enter must not reach a menu the arrows went through: it would
+        // open one of its windows.)
+        ASSERT_EQ(Seam->CursorCell(), (TCell{from.Column - 1, from.Row + 1}));
+        const TGridElement* head = &Form->Queue().Head();
+        QTest::keyClick(window, Qt::Key_Return);
+        EXPECT_EQ(&Cell(from.Column - 1, from.Row + 1), head);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(bar->activeAction(), nullptr);
+        EXPECT_EQ(bar->grab().toImage(), barAtRest);
+        EXPECT_EQ(Form->GameState(), TGameState::Running);
+    }
+
+    // F10 is still the way into the menus.
+    QTest::keyClick(window, Qt::Key_F10);
+    EXPECT_EQ(QApplication::activePopupWidget(), Item(QStringLiteral("Gra"))->menu());
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST_F(Keyboard, F10OpensTheMenusAndTheArrowsGoThroughThem)

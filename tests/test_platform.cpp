@@ -5,6 +5,7 @@
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/heldkeys.h"
 #include "platform/resources.h"
 
 #include <QAbstractButton>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "keyevents.h"
 #include "printers.h"
 #include "qtwarnings.h"
 
@@ -214,35 +216,23 @@ TEST(Messages, SinkReceivesTextAndEveryWindowsHookRunsFirst)
 
 namespace {
 
-// One key as the window system delivers it to the box: a press and its
-// release, or an auto-repeat (as a held key repeats: a release and a press
-// both marked as repeated).
+// One key reaching the box, so many milliseconds after it opened.
 struct TBoxKey {
-    std::int64_t At;  // milliseconds after the box opened
+    std::int64_t At;
     Qt::Key Key;
-    bool AutoRepeat = false;
+    TStroke Stroke = TStroke::Tap;
 };
 
-QString KeyText(Qt::Key key)
-{
-    switch (key) {
-    case Qt::Key_Space: return QStringLiteral(" ");
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return QStringLiteral("\r");
-    case Qt::Key_Escape: return QStringLiteral("\x1b");
-    default: return {};
-    }
-}
-
 // Shows a real message box and, from inside its event loop, sends it the
-// keys one after the other on a clock of the test's own; returns the index
-// of the key after which the box was gone (-1 when it stayed, and is then
-// closed by the test).  `mouse` clicks its button instead, first.
+// keys one after the other on a clock of the test's own (the keys carry its
+// time); returns the index of the key after which the box was gone (-1 when
+// it stayed, and is then closed by the test).  `mouse` clicks its button
+// instead, first.
 int KeysUntilTheBoxCloses(const std::vector<TBoxKey>& keys, bool mouse = false)
 {
     std::int64_t now = 1000;
     const std::int64_t opened = now;
-    const TMessageClock previous = SetMessageClock([&] { return now; });
+    const TMessageClockScope clock([&] { return now; });
     const TOffscreenLimits box;
     int closedAfter = -2;
     QTimer::singleShot(0, [&] {
@@ -252,6 +242,11 @@ int KeysUntilTheBoxCloses(const std::vector<TBoxKey>& keys, bool mouse = false)
             return;
         }
         closedAfter = -1;
+        if (!QTest::qWaitForWindowActive(box)) {
+            ADD_FAILURE() << "the message box is not active";
+            box->reject();
+            return;
+        }
         if (mouse) {
             QAbstractButton* ok = box->button(QMessageBox::Ok);
             QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
@@ -259,17 +254,8 @@ int KeysUntilTheBoxCloses(const std::vector<TBoxKey>& keys, bool mouse = false)
                 closedAfter = 0;
         }
         for (size_t i = 0; i < keys.size() && box->isVisible(); ++i) {
-            const TBoxKey& key = keys[i];
-            now = opened + key.At;
-            QWindow* window = box->windowHandle();
-            const QString text = KeyText(key.Key);
-            if (key.AutoRepeat) {
-                QTest::simulateEvent(window, false, key.Key, {}, text, true);
-                QTest::simulateEvent(window, true, key.Key, {}, text, true);
-            } else {
-                QTest::simulateEvent(window, true, key.Key, {}, text, false);
-                QTest::simulateEvent(window, false, key.Key, {}, text, false);
-            }
+            now = opened + keys[i].At;
+            Send(box->windowHandle(), keys[i].Key, keys[i].Stroke, std::uint64_t(now));
             if (!box->isVisible())
                 closedAfter = int(i);
         }
@@ -277,7 +263,6 @@ int KeysUntilTheBoxCloses(const std::vector<TBoxKey>& keys, bool mouse = false)
             box->reject();
     });
     ShowMessage(QStringLiteral("Koniec gry - woda wyciekła.\n\nZdobyte punkty: 300"));
-    SetMessageClock(previous);
     return closedAfter;
 }
 
@@ -291,17 +276,29 @@ TEST(Messages, KeysMeantForTheGameDoNotCloseTheBox)
         int ClosedAfter;
     };
     const Case cases[] = {
-        {"a held Enter or Space repeats, however long",
-         {{0, Qt::Key_Return, true},
-          {50, Qt::Key_Space, true},
-          {MessageKeyGuardMs, Qt::Key_Return, true},
-          {MessageKeyGuardMs, Qt::Key_Enter, true},
-          {5000, Qt::Key_Space, true},
-          {5000, Qt::Key_Return, true},
-          {5000, Qt::Key_Return}},
-         6},
+        {"a key held since before the box, as an X server repeats it, until a new press",
+         {{0, Qt::Key_Return, TStroke::ServerRepeat},
+          {40, Qt::Key_Return, TStroke::MarkedServerRepeat},
+          {MessageKeyGuardMs, Qt::Key_Return, TStroke::ServerRepeat},
+          {5000, Qt::Key_Return, TStroke::ServerRepeat},
+          {5000, Qt::Key_Return, TStroke::Up},
+          {5100, Qt::Key_Return}},
+         5},
+        {"a key held since before the box, as Wayland repeats it, until a new press",
+         {{0, Qt::Key_Space, TStroke::ClientRepeat},
+          {MessageKeyGuardMs, Qt::Key_Space, TStroke::ClientRepeat},
+          {5000, Qt::Key_Space, TStroke::ClientRepeat},
+          {5000, Qt::Key_Space, TStroke::Up},
+          {5100, Qt::Key_Space}},
+         4},
         {"presses in the first moments",
          {{0, Qt::Key_Return}, {100, Qt::Key_Enter}, {MessageKeyGuardMs - 1, Qt::Key_Space}, {MessageKeyGuardMs, Qt::Key_Space}},
+         3},
+        {"a held key let go and pressed anew in the first moments, then once more",
+         {{0, Qt::Key_Return, TStroke::ServerRepeat},
+          {100, Qt::Key_Return, TStroke::Up},
+          {200, Qt::Key_Return},
+          {MessageKeyGuardMs, Qt::Key_Return}},
          3},
         {"Enter when it can be read", {{MessageKeyGuardMs, Qt::Key_Return}}, 0},
         {"the keypad's Enter later on", {{2000, Qt::Key_Enter}}, 0},
@@ -313,6 +310,97 @@ TEST(Messages, KeysMeantForTheGameDoNotCloseTheBox)
     }
     // The mouse closes it at once.
     EXPECT_EQ(KeysUntilTheBoxCloses({}, true), 0);
+}
+
+TEST(HeldKeys, TellAKeyPutDownFromTheRepeatsOfAHeldOne)
+{
+    // A press (true) or release (false) of a key at a time, marked as an
+    // auto-repeat or not; for a press, whether it repeats a held key.  A
+    // step of Qt::Key_unknown is the application losing the keyboard
+    // (Press false) or getting it back (Press true).
+    struct TStep {
+        bool Press;
+        Qt::Key Key;
+        std::uint64_t At;
+        bool Marked = false;
+        bool Repeats = false;
+    };
+    struct Case {
+        const char* Name;
+        std::vector<TStep> Steps;
+    };
+    const Case cases[] = {
+        {"put down and let go, again and again",
+         {{true, Qt::Key_Space, 100}, {false, Qt::Key_Space, 180}, {true, Qt::Key_Space, 400}, {false, Qt::Key_Space, 450}}},
+        {"held under X: a release and a press with one timestamp, marked or not",
+         {{true, Qt::Key_Return, 100},
+          {false, Qt::Key_Return, 760, true},
+          {true, Qt::Key_Return, 760, true, true},
+          {false, Qt::Key_Return, 800},
+          {true, Qt::Key_Return, 800, false, true},
+          {false, Qt::Key_Return, 840},
+          {true, Qt::Key_Return, 840, false, true},
+          {false, Qt::Key_Return, 900},
+          {true, Qt::Key_Return, 1300},
+          {false, Qt::Key_Return, 1350}}},
+        {"held under Wayland: marked presses alone",
+         {{true, Qt::Key_Space, 100},
+          {true, Qt::Key_Space, 700, true, true},
+          {true, Qt::Key_Space, 740, true, true},
+          {false, Qt::Key_Space, 800},
+          {true, Qt::Key_Space, 900},
+          {false, Qt::Key_Space, 950}}},
+        {"a second press with no release between",
+         {{true, Qt::Key_Enter, 100}, {true, Qt::Key_Enter, 300, false, true}, {false, Qt::Key_Enter, 400}}},
+        {"held since before the application saw it go down",
+         {{false, Qt::Key_Space, 500},
+          {true, Qt::Key_Space, 500, false, true},
+          {false, Qt::Key_Space, 540},
+          {true, Qt::Key_Space, 540, false, true},
+          {false, Qt::Key_Space, 600},
+          {true, Qt::Key_Space, 900},
+          {false, Qt::Key_Space, 950}}},
+        {"each key on its own",
+         {{true, Qt::Key_Space, 100},
+          {true, Qt::Key_Return, 150},
+          {false, Qt::Key_Space, 160},
+          {true, Qt::Key_Space, 300},
+          {false, Qt::Key_Return, 310},
+          {false, Qt::Key_Space, 320}}},
+        {"a release and a press in one millisecond with another key between",
+         {{true, Qt::Key_Space, 100},
+          {false, Qt::Key_Space, 200},
+          {true, Qt::Key_Left, 200},
+          {false, Qt::Key_Left, 200},
+          {true, Qt::Key_Space, 200},
+          {false, Qt::Key_Space, 250}}},
+        {"presses without a time",
+         {{true, Qt::Key_Space, 0}, {false, Qt::Key_Space, 0}, {true, Qt::Key_Space, 0}, {false, Qt::Key_Space, 0}}},
+        {"a key let go while another application had the keyboard",
+         {{true, Qt::Key_Space, 100},
+          {false, Qt::Key_unknown, 0},
+          {true, Qt::Key_unknown, 0},
+          {true, Qt::Key_Space, 5000},
+          {false, Qt::Key_Space, 5100}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        THeldKeys keys;
+        for (size_t i = 0; i < c.Steps.size(); ++i) {
+            const TStep& step = c.Steps[i];
+            if (step.Key == Qt::Key_unknown) {
+                keys.Note(QApplicationStateChangeEvent(step.Press ? Qt::ApplicationActive : Qt::ApplicationInactive));
+                continue;
+            }
+            QKeyEvent event(step.Press ? QEvent::KeyPress : QEvent::KeyRelease, step.Key, Qt::NoModifier, QString(),
+                            step.Marked);
+            event.setTimestamp(step.At);
+            keys.Note(event);
+            if (step.Press) {
+                EXPECT_EQ(keys.Repeats(event), step.Repeats) << "step " << i;
+            }
+        }
+    }
 }
 
 namespace {

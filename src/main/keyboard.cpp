@@ -1,11 +1,13 @@
 // Playing from the keyboard: the arrow keys move a cursor over the board's
-// cells, Space or Enter lays the head of the queue where it stands, F10
-// opens the menus.  The cursor is a frame over its cell in the frame the
-// window shows; the back buffer never holds it.
+// cells, Space or Enter lays the head of the queue where it stands (once a
+// press: a held key lays no more), F10 opens the menus.  The cursor is a
+// frame over its cell in the frame the window shows; the back buffer never
+// holds it.
 #include "main/mainform.h"
 
 #include "main/spoken.h"
 #include "platform/application.h"
+#include "platform/heldkeys.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -44,6 +46,27 @@ protected:
     }
 };
 
+// Alt pressed and let go alone would hand the keys to the menu bar (its
+// own navigation, in the styles that ask for it): its first menu chosen,
+// with nothing on the screen to show it in most styles, the arrows going
+// round the menus instead of over the board, and Enter opening one.  The
+// menu bar learns of the lone Alt from the shortcut check of its press,
+// which it watches on the window; this filter, installed on the window
+// after it, keeps that check from it.  F10 stays the way into the menus.
+class TLoneAltKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        const int key = static_cast<const QKeyEvent*>(event)->key();
+        return key == Qt::Key_Alt || key == Qt::Key_Meta;
+    }
+};
+
 }  // namespace
 
 void TMainForm::CloseMenusWithKeys()
@@ -55,10 +78,18 @@ void TMainForm::CloseMenusWithKeys()
         menu->setAccessibleName(menu->title());
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { MenuOpened(menu); });
     }
+    installEventFilter(new TLoneAltKeeper(this));
 }
 
 void TMainForm::keyPressEvent(QKeyEvent* event)
 {
+    // Space and Enter lay one piece a press: the repeats of a held one do
+    // nothing (the arrows repeat, to move the cursor along).
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && HeldKeys().Repeats(*event)) {
+        event->accept();
+        return;
+    }
     bool handled = false;
     RunGuarded("obsługi klawiatury", [&] { handled = KeyPressed(event->key()); });
     if (handled)

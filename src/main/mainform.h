@@ -189,6 +189,7 @@ private:
     void LaidWithTheMouse(TCell cell);
     void OpenMenuBar();
     void MenuOpened(QMenu* menu);
+    // Escape and F10 close the menus; Alt alone does not reach them.
     void CloseMenusWithKeys();
     bool LayHead(TCell cell);
     void DrawCursor(TCanvas& frame) const;

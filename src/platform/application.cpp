@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/heldkeys.h"
 
 #include <cstdio>
 
@@ -12,8 +13,24 @@ TApplication::TApplication(int& argc, char** argv)
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
+    // The held keys learn of a key event from the window system before any
+    // filter or widget sees it, and once: the event passes through here
+    // again on its way from the window to the widget with the focus.  The
+    // copies that the accessibility bridge posts again once assistive
+    // technology has let a key through are not the window system's: they
+    // are answered as their originals were.
+    static const QEvent* keyInDelivery = nullptr;
+    const QEvent* const outerKey = keyInDelivery;
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && event->spontaneous() && event != keyInDelivery) {
+        HeldKeys().Note(*event);
+        keyInDelivery = event;
+    } else if (type == QEvent::ApplicationStateChange) {
+        HeldKeys().Note(*event);
+    }
     bool handled = false;
     RunGuarded("obsługi zdarzenia", [&] { handled = QApplication::notify(receiver, event); });
+    keyInDelivery = outerKey;
     return handled;
 }
 

@@ -12,7 +12,8 @@ class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
 
-    // The last net for an exception that escapes an event handler not run
+    // Shows every key event to the held keys (heldkeys.h) first.  Also the
+    // last net for an exception that escapes an event handler not run
     // through RunGuarded (below), as the main window's handlers are.  By
     // the time it arrives here it has unwound through the toolkit's frames,
     // which RunGuarded exists to prevent: it is still reported and the

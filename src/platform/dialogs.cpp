@@ -1,5 +1,7 @@
 #include "platform/dialogs.h"
 
+#include "platform/heldkeys.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
@@ -40,9 +42,10 @@ std::int64_t Now()
 
 // Keeps the keys that may still be meant for the window beneath from a box
 // while it is shown: it sees every key event of the application first, and takes
-// the presses of Space and Enter bound for the box or its buttons that are
-// auto-repeats or come too soon.  A Space press taken leaves the button up,
-// so its release clicks nothing either.
+// the presses of Space and Enter bound for the box or its buttons that repeat
+// a key held down (held since before the box, perhaps: the window system
+// then repeats it to the box) or come too soon.  A Space press taken leaves
+// the button up, so its release clicks nothing either.
 class TEarlyKeyGuard : public QObject {
 public:
     explicit TEarlyKeyGuard(QWidget& box)
@@ -64,7 +67,7 @@ protected:
         const auto* widget = qobject_cast<const QWidget*>(watched);
         if (widget == nullptr || (widget != &Box && !Box.isAncestorOf(widget)))
             return false;
-        return key->isAutoRepeat() || Now() - Opened < MessageKeyGuardMs;
+        return HeldKeys().Repeats(*key) || Now() - Opened < MessageKeyGuardMs;
     }
 
 private:

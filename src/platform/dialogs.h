@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 enum class TMessageKind { Information, Error };
 
@@ -25,8 +26,10 @@ void ShowMessage(const QString& text, const QString& spoken = {});
 void ShowErrorMessage(const QString& text);
 
 // Space and Enter that may still be meant for the window beneath do not
-// close either box: a held key's auto-repeats, and any press in the box's
-// first MessageKeyGuardMs.  A later press, Escape or the mouse closes it.
+// close either box: the repeats of a key held down, even one held since
+// before the box appeared (heldkeys.h), and any press in the box's first
+// MessageKeyGuardMs.  A press that starts later, Escape or the mouse
+// closes it.
 inline constexpr std::int64_t MessageKeyGuardMs = 500;
 
 // The clock a box measures its first moments by, in milliseconds; the
@@ -34,6 +37,21 @@ inline constexpr std::int64_t MessageKeyGuardMs = 500;
 // Returns the clock that was in place.
 using TMessageClock = std::function<std::int64_t()>;
 TMessageClock SetMessageClock(TMessageClock clock);
+
+// Installs a message clock for the life of a scope and restores the old one.
+class TMessageClockScope {
+public:
+    explicit TMessageClockScope(TMessageClock clock)
+        : Previous(SetMessageClock(std::move(clock)))
+    {
+    }
+    ~TMessageClockScope() { SetMessageClock(std::move(Previous)); }
+    TMessageClockScope(const TMessageClockScope&) = delete;
+    TMessageClockScope& operator=(const TMessageClockScope&) = delete;
+
+private:
+    TMessageClock Previous;
+};
 
 // Replaces the modal boxes by `sink` (an empty sink brings the boxes back);
 // returns the sink that was in place.
