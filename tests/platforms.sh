@@ -6,6 +6,16 @@
 # status 1.  Starts its own X server (Xvfb), and a Wayland compositor
 # (weston, headless) when weston and Qt's Wayland plugin are installed.
 # Usage: platforms.sh <kranolit> <Qt's qtpaths>
+# The test's X server and compositor live in namespaces of their own: a
+# fresh /tmp for their locks and sockets, a network namespace for the X
+# server's abstract socket.  Another X server starting at the same moment
+# with -displayfd tries every display number in use, and a connection to
+# the server it tries can fail then; here none can reach ours.  Where user
+# namespaces are not allowed, the test runs beside the others.
+if [ -z "$KRANOLIT_OWN_NAMESPACES" ] && unshare --user --map-root-user --mount --net true 2>/dev/null; then
+    exec env KRANOLIT_OWN_NAMESPACES=1 unshare --user --map-root-user --mount --net \
+        sh -c 'mount -t tmpfs tmpfs /tmp && exec sh "$0" "$@"' "$0" "$@"
+fi
 game="$1"
 platforms="$("$2" --query QT_INSTALL_PLUGINS)/platforms"
 scratch=$(mktemp -d) || exit 1
