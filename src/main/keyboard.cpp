@@ -86,16 +86,31 @@ void TMainForm::keyPressEvent(QKeyEvent* event)
     // Space and Enter lay one piece a press: the repeats of a held one do
     // nothing (the arrows repeat, to move the cursor along).
     const int key = event->key();
-    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && HeldKeys().Repeats(*event)) {
+    const bool repeats = HeldKeys().Repeats(*event);
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && repeats) {
         event->accept();
         return;
     }
     bool handled = false;
+    KeyHeld = repeats;
     RunGuarded("obsługi klawiatury", [&] { handled = KeyPressed(event->key()); });
+    KeyHeld = false;
     if (handled)
         event->accept();
     else
         QMainWindow::keyPressEvent(event);
+}
+
+void TMainForm::keyReleaseEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down: ArrowReleased(); break;
+    default: break;
+    }
+    QMainWindow::keyReleaseEvent(event);
 }
 
 bool TMainForm::KeyPressed(int key)
@@ -153,11 +168,12 @@ void TMainForm::MoveCursor(TSide side)
     }
     CursorShown = true;
     PresentFrame();
-    // The edge is said once, however long the arrow is held against it.
+    // A held arrow's cell is told once the arrow comes up; the edge is
+    // said once, for a press against it, however often it is pressed.
     if (!atEdge) {
         EdgeTold = false;
-        TellCursor();
-    } else if (!EdgeTold) {
+        TellCursor(KeyHeld);
+    } else if (!EdgeTold && !KeyHeld) {
         EdgeTold = true;
         Say(Spoken::Edge());
     }

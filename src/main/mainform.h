@@ -145,8 +145,8 @@ public:
     static constexpr int AccessibleFirstMessage = 2;
     static constexpr int AccessibleParts = AccessibleFirstMessage + MessageSlots;
     static constexpr int CellIndex(TCell cell) { return cell.Row * Columns + cell.Column; }
-    // The cursor's moves are told to a screen reader no closer together
-    // than this many milliseconds: the last of a quick row once it stands.
+    // A move of the cursor this many milliseconds or less after the one
+    // before is told to a screen reader once the arrow has come up.
     static constexpr int FocusPause = 150;
 
 protected:
@@ -154,6 +154,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     static QIcon ProgramIcon();
@@ -201,7 +202,9 @@ private:
     void TellCell(TCell cell);
     void TellQueue();
     void TellStatus();
-    void TellCursor();
+    void TellCursor(bool held);
+    void TellFocus();
+    void ArrowReleased();
     void TellBoardFocus();
     void TellTick(const TTick& tick);
     bool SpeakOnDemand(int key);
@@ -289,11 +292,15 @@ private:
     int NextMessage = 0;
     QString StatusTold;
     std::optional<TCell> FocusTold;
-    // The time since the cursor's focus was last told, and the telling put
-    // off until the cursor stands (FocusPause).
+    // The time since the cursor last moved, whether telling its focus is
+    // put off until the arrow comes up, and the wait for a key really up.
     QElapsedTimer FocusPacer;
+    bool FocusPending = false;
     QTimer* FocusLater = nullptr;
+    static constexpr int KeyUpPause = 60;
     bool EdgeTold = false;
+    // The key being handled repeats a key held down.
+    bool KeyHeld = false;
     bool WaterStartTold = false;
     QString LastResult;
 

@@ -98,26 +98,47 @@ void TMainForm::TellStatus()
     Send(this, AccessibleStatus, QAccessible::NameChanged);
 }
 
-void TMainForm::TellCursor()
+void TMainForm::TellCursor(bool held)
 {
     if (!Listened() || !CursorShown)
         return;
     // A held arrow moves the cursor many times a second, faster than a
-    // screen reader can speak or even take the keys (it answers each key
-    // before the window sees it): the focus is told at once after a pause,
-    // and while the cursor keeps moving, once it has stood still a moment.
-    if (FocusPacer.isValid() && FocusPacer.elapsed() < FocusPause) {
-        if (!FocusLater) {
-            FocusLater = new QTimer(this);
-            FocusLater->setSingleShot(true);
-            FocusLater->setInterval(FocusPause);
-            connect(FocusLater, &QTimer::timeout, this, [this] { TellCursor(); });
-        }
-        FocusLater->start();
-        FocusPacer.start();
-        return;
-    }
+    // screen reader can speak, and a screen reader busy speaking answers
+    // the keys late (it sees each key before the window does, and the
+    // window waits for its answer).  The focus is told at once for a press
+    // after a pause; for the repeats of a held arrow, or a quick row of
+    // presses, once the arrow has come up (ArrowReleased).
+    const bool soon = FocusPacer.isValid() && FocusPacer.elapsed() < FocusPause;
     FocusPacer.start();
+    if (FocusLater)
+        FocusLater->stop();
+    FocusPending = held || soon;
+    if (!FocusPending)
+        TellFocus();
+}
+
+// An arrow came up: the cell the cursor stands on is told unless the arrow
+// goes down again at once, as an X server repeats a held key (a release and
+// a press together).
+void TMainForm::ArrowReleased()
+{
+    if (!FocusPending)
+        return;
+    if (!FocusLater) {
+        FocusLater = new QTimer(this);
+        FocusLater->setSingleShot(true);
+        FocusLater->setInterval(KeyUpPause);
+        connect(FocusLater, &QTimer::timeout, this, [this] {
+            if (FocusPending && Listened() && CursorShown)
+                TellFocus();
+            FocusPending = false;
+        });
+    }
+    FocusLater->start();
+}
+
+void TMainForm::TellFocus()
+{
     FocusTold = CursorCell;
     Send(Client, CellIndex(CursorCell), QAccessible::Focus);
 }
@@ -126,6 +147,7 @@ void TMainForm::TellBoardFocus()
 {
     if (FocusLater)
         FocusLater->stop();
+    FocusPending = false;
     if (!Listened() || !FocusTold)
         return;
     FocusTold.reset();
@@ -181,6 +203,10 @@ bool TMainForm::SpeakOnDemand(int key)
 {
     if (!Listened())
         return false;
+    // One answer a press: a held key says nothing more.
+    const bool speaks = key == Qt::Key_K || key == Qt::Key_W || key == Qt::Key_P;
+    if (speaks && KeyHeld)
+        return true;
     switch (key) {
     case Qt::Key_K:
         Say(GameState() == TGameState::NoGame ? Spoken::WaterNow(Game) : Spoken::QueueNow(Queue()));
