@@ -27,8 +27,10 @@ FUZZ_TARGETS := rules commandline
 # Debian packages the build, the tests, the game's fonts, the .deb and its
 # check (lintian) need; then the X server and tools of the tests that start
 # one (a window manager, key presses, the keyboard's repeat rate, window
-# pictures), the accessibility test's buses and AT-SPI reader; then the
-# fuzz targets' clang and libFuzzer.
+# pictures), the accessibility test's buses and AT-SPI reader, and the
+# screen reader (Orca) with its speech server, settings store and the
+# Polish locale's sources for the test that plays by ear; then the fuzz
+# targets' clang and libFuzzer.
 PACKAGES := cmake ninja-build g++ pkg-config \
             qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-svg-dev libgl-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
@@ -37,6 +39,7 @@ PACKAGES := cmake ninja-build g++ pkg-config \
             dpkg-dev file lintian \
             xvfb x11-utils xauth openbox xdotool x11-xserver-utils x11-apps \
             dbus at-spi2-core python3-pyatspi \
+            orca speech-dispatcher dconf-gsettings-backend libglib2.0-bin locales \
             clang-15 libfuzzer-15-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

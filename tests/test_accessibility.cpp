@@ -442,6 +442,9 @@ TEST_F(AccessibleWindow, TheCursorIsTheFocus)
 TEST_F(AccessibleWindow, AMenuIsEnteredByItsTitle)
 {
     const TOffscreenLimits menus;
+    StartOn({{{5, 5}, "START_RIGHT"}});
+    Key(Qt::Key_Up);
+    ASSERT_TRUE(Seam->CursorShown());
     Listen();
     QMenu* gra = Form->menuBar()->actions().at(0)->menu();
     QMenu* poziom = Form->menuBar()->actions().at(1)->menu();
@@ -467,8 +470,12 @@ TEST_F(AccessibleWindow, AMenuIsEnteredByItsTitle)
     EXPECT_EQ(focusedName(), QStringLiteral("Początkujący"));
     // No cell or board takes the focus while the menu is open.
     EXPECT_FALSE(Board()->state().focused);
+    // Out of the menus, the focus is on the cursor's cell again.
     key(Qt::Key_Escape);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    const TCell cursor = Seam->CursorCell();
+    ASSERT_FALSE(EventsOf(QAccessible::Focus).empty());
+    EXPECT_EQ(EventsOf(QAccessible::Focus).back().Target, CellAt(cursor.Column, cursor.Row));
 }
 
 TEST_F(AccessibleWindow, NothingIsSpokenWhileNothingListens)

@@ -4,6 +4,7 @@
 // standard output and ends at once.  The benchmarks start it as a new
 // process, so the time includes everything from the start of a process to
 // its first frame on the screen.
+#include "accessibility/accessible.h"
 #include "main/mainform.h"
 #include "main/widgets.h"
 #include "platform/application.h"
@@ -59,6 +60,8 @@ int main(int argc, char** argv)
     if (game) {
         TRandomGenerator random(std::uint32_t(std::time(nullptr)));
         TApplication application(argc, argv);
+        // As the program starts: the accessible interfaces are registered.
+        Accessibility::Install();
         SetApplicationTitle(QStringLiteral("Kranolit"));
         TMainForm form(random);
         form.centralWidget()->installEventFilter(&firstPaint);

@@ -77,6 +77,7 @@ void TMainForm::CloseMenusWithKeys()
         // A screen reader names the menu it enters by the menu's name.
         menu->setAccessibleName(menu->title());
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { MenuOpened(menu); });
+        connect(menu, &QMenu::aboutToHide, this, [this] { TellFocusAfterMenus(); });
     }
     installEventFilter(new TLoneAltKeeper(this));
 }

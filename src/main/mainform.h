@@ -209,6 +209,7 @@ private:
     void TellTick(const TTick& tick);
     bool SpeakOnDemand(int key);
     void TellMenuFocus();
+    void TellFocusAfterMenus();
 
     void BeginDrag();
     void DragMove(int x, int y);

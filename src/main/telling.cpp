@@ -197,6 +197,19 @@ void TMainForm::TellMenuFocus()
     });
 }
 
+// The menus closed: the window gives the focus back to its board, and with
+// the cursor shown, a screen reader is led on to the cursor's cell, where
+// the player was.
+void TMainForm::TellFocusAfterMenus()
+{
+    if (!Listened())
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (!QApplication::activePopupWidget() && CursorShown && Listened())
+            TellFocus();
+    });
+}
+
 // Keys that speak on demand while a screen reader listens: K the queue, W
 // the water, P the score and the level (or the last result).
 bool TMainForm::SpeakOnDemand(int key)

@@ -1,0 +1,527 @@
+#!/usr/bin/env python3
+"""Plays one game by ear, with the real screen reader: what Orca says.
+
+Usage: orca_speech.py GAME [--explore]
+
+Starts a private desktop session (tests/xsession.py: Xvfb, D-Bus, the
+accessibility bus with toolkit-accessibility on, openbox), then
+speech-dispatcher with one output module, sd_generic, that appends every
+utterance it is asked to say to a file (each ended by \\x1e) instead of
+saying it, then Orca 43 in Polish (pl_PL.UTF-8) on it, then GAME --seed=16
+on the xcb platform with Qt's accessibility bridge on.  It plays a game with
+real key presses (XTest, through xdotool), as a blind player would: after
+each key it waits until Orca has said what is expected (SAYS below, matched
+without regard to case), then until Orca has been quiet for a moment, and
+keeps everything said as the transcript.
+
+The game (on the seeded board the source is at column 13, row 2, its outlet
+to the right): F2; the first arrow shows the cursor in front of the outlet
+(one cell and its place is said); Right at the board's edge; Left onto the
+source, where Space is refused; back, and Space lays the queue's head there
+(the piece and the next one are said); Down and a second piece; Up; F3
+(paused); K, W and P (queue, water, score); F10 and Right in the menus,
+Escape; F3 again.  With the cursor in front of the source it hears the water
+start and enter the cursor's cell (once); then covers the piece below with
+the next (what covering cost is said), hears a lay on the water refused and
+the water enter the next cell, and, after the water has leaked, the result
+in the message box, which Return closes.  Then it opens the About box from
+the "Pomoc" menu, hears the program's name, version and address, and closes
+it with Return (OK).  An arrow must say one cell, not a row; nothing said may
+hold "dwukropek", "średnik" or "minus" between words.
+
+The transcript (key -> what was said, with the time since the game
+started) is printed at the end of every run.  On a failure the test says
+which expectation failed, prints the transcript so far, the state of its
+processes and the X server's, the buses', openbox's, speech-dispatcher's,
+Orca's (and the end of Orca's debug log) and the game's output, and exits
+with status 1.  Every process it started is ended and its temporary
+directory removed, whatever happens; it stops itself with the logs before
+the test driver's time-out.
+
+--explore keeps going after an expectation that was not met (a key's step
+waits 8 s at most then), to see all of what is said; it still exits with 1.
+
+Needs xvfb, x11-utils, dbus, at-spi2-core, dconf-gsettings-backend,
+libglib2.0-bin, openbox, xdotool, orca, speech-dispatcher and locales (for
+pl_PL.UTF-8, made with localedef when the system has no such locale).
+"""
+import os
+import re
+import shlex
+import subprocess
+import sys
+import time
+
+# The shared session, from beside this file; no byte code left in the sources.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xsession import Failure, Interrupted, Session, fail, wait_for  # noqa: E402
+
+SEED = 16
+STEP_TIMEOUT = 20.0   # for what a key makes Orca say
+QUIET = 0.8           # a step's speech has ended once nothing new was said for this long ...
+QUIET_MAX = 8.0       # ... or after this long at most
+TIME_LIMIT = 280      # the whole run; the test driver gives 300 s
+
+# The names of the pieces the queue holds.
+PIECE = r"(?:rura pozioma|rura pionowa|kolano (?:lewo|prawo) (?:góra|dół)|krzyżak)"
+# A cell's place, said after its name.
+def PLACE(column, row):
+    return rf"kolumna {column},? wiersz {row}\b"
+
+# What Orca must say: regular expressions, searched without regard to case in
+# the step's utterances joined by " | ".  Named groups are read back.
+SAYS = {
+    "orca on": [r"czytnik ekranowy jest włączony"],
+    "window": [r"\bkranolit\b"],
+    "new game": [r"powiadomienie\W+nowa gra,? poziom początkujący", r"woda ruszy za 25 sekund"],
+    "empty cell": [r"puste pole"],
+    "edge": [r"powiadomienie\W+krawędź planszy"],
+    "laid": [rf"powiadomienie\W+leży (?P<laid>{PIECE})\W+następny (?P<next>{PIECE})"],
+    "laid over a piece": [rf"powiadomienie\W+leży (?P<laid>{PIECE})\W+zakrycie kosztowało 100 punktów"
+                          rf"\W+masz (?P<score>\d+)\W+następny (?P<next>{PIECE})"],
+    "source cell": [r"źródło,? wylot w prawo"],
+    "refused on the source": [r"powiadomienie\W+nie można położyć,? tu jest źródło"],
+    "refused on water": [r"powiadomienie\W+nie można położyć,? w tym elemencie jest woda"],
+    "paused": [r"powiadomienie\W+gra wstrzymana"],
+    "resumed": [r"powiadomienie\W+gra wznowiona"],
+    "queue": [rf"następny (?P<head>{PIECE}),? potem {PIECE}"],
+    "water countdown": [r"woda ruszy za (?P<seconds>\d+) sekund"],
+    "score": [r"punkty (?P<score>\d+),? poziom początkujący"],
+    "game menu": [r"(?<!nowa )\bgra\b"],   # the menu's title
+    "level menu": [r"\bpoziom\b"],
+    "help menu": [r"\bpomoc\b"],
+    "about item": [r"o programie"],
+    "water started": [r"powiadomienie\W+woda ruszyła ze źródła"],
+    "water under the cursor": [rf"powiadomienie\W+woda pod kursorem,? (?P<piece>{PIECE})\W+punkty (?P<score>\d+)"],
+    # The next cell, told by its place, or as under the cursor if the
+    # cursor has not left it yet.
+    "water in the next cell": [rf"powiadomienie\W+woda (?:w kolumnie 14,? wierszu 3|pod kursorem),? "
+                               rf"(?P<piece>{PIECE})\W+punkty (?P<score>\d+)"],
+    "game over": [r"koniec gry,? (?P<result>woda wyciekła|wygrana)\W+zdobyte punkty (?P<score>\d+)"],
+    "about box": [r"\bkranolit\b"],   # and the version and the address, read from the program
+}
+# A menu is entered by its title; Down then reads its first item.
+SAYS.update({
+    "new game item": [r"nowa gra"],
+    "beginner item": [r"początkujący"],
+    "rules item": [r"zasady gry"],
+})
+# What a step must not say.
+NOT_SAID = {
+    "level menu": [r"plansza"],
+}
+# What nothing may say.
+NEVER = [r"dwukropek", r"średnik", r"[^\W\d_]\s+minus\s+[^\W\d_]"]
+# An arrow speaks one cell: at most this many utterances, "puste pole" at most twice.
+ARROW_UTTERANCES = 3
+
+
+def literal(name):
+    """A piece's name as heard, as a pattern; any piece's when it was not
+    heard (with --explore)."""
+    return re.escape(name) if name else PIECE
+
+
+def normal(text):
+    return " ".join(text.split())
+
+
+class Speech:
+    """What speech-dispatcher's capturing module wrote: utterances, each
+    ended by \\x1e."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def utterances(self):
+        try:
+            with open(self.path, "rb") as f:
+                data = f.read()
+        except FileNotFoundError:
+            return []
+        data = data[:data.rfind(b"\x1e") + 1]
+        return [normal(u) for u in data.decode("utf-8", "replace").split("\x1e") if u.strip()]
+
+    def mark(self):
+        return len(self.utterances())
+
+    def since(self, mark):
+        return self.utterances()[mark:]
+
+    def size(self):
+        try:
+            return os.path.getsize(self.path)
+        except OSError:
+            return 0
+
+    def quiet(self, quiet=QUIET, limit=QUIET_MAX):
+        """Waits until nothing new has been said for `quiet` seconds (at most
+        `limit` seconds)."""
+        start = last = time.monotonic()
+        size = self.size()
+        while time.monotonic() - start < limit and time.monotonic() - last < quiet:
+            time.sleep(0.05)
+            now = self.size()
+            if now != size:
+                size, last = now, time.monotonic()
+
+
+class Player:
+    """Presses keys and listens, keeping the transcript."""
+
+    def __init__(self, session, speech, game, explore):
+        self.session, self.speech, self.game, self.explore = session, speech, game, explore
+        self.transcript = []  # (seconds since the start, what was done, [utterances])
+        self.missed = []
+        self.t0 = time.monotonic()
+        self.heard_from = 0   # utterances before this one are in the transcript
+
+    def print_transcript(self, title="transcript"):
+        print(f"===== {title}: key -> what Orca said =====")
+        for at, done, said in self.transcript:
+            print(f"[{at:6.1f} s] {done}")
+            for u in said:
+                print(f"             -> {u}")
+            if not said:
+                print("             -> (nothing)")
+        rest = self.speech.since(self.heard_from)
+        if rest:
+            print("[ after ] (said after the last step)")
+            for u in rest:
+                print(f"             -> {u}")
+        print("===== end of the transcript =====")
+
+    def alive(self):
+        if self.game.poll() is not None:
+            fail(f"the game ended with status {self.game.returncode}")
+
+    def press(self, key):
+        self.alive()
+        self.session.xdotool("key", key)
+
+    def step(self, done, key=None, says=(), extra=(), not_said=(), timeout=STEP_TIMEOUT, most=None,
+             quiet=QUIET, mark=None):
+        """Presses `key` (if any), waits for all the patterns of SAYS[`says`]
+        (a name, or names) and `extra` in what is said from then on (or from
+        `mark`), then for a quiet moment; checks what was said and returns
+        the named groups of the matches."""
+        now = self.speech.mark()
+        if now > self.heard_from and (mark is None or mark > self.heard_from):
+            # Said between the steps: kept in the transcript all the same.
+            self.transcript.append((time.monotonic() - self.t0, "(between the steps)",
+                                    self.speech.since(self.heard_from)[:now - self.heard_from]))
+            self.heard_from = now
+        mark = now if mark is None else mark
+        started = time.monotonic() - self.t0
+        if key:
+            self.press(key)
+        names = [says] if isinstance(says, str) else list(says)
+        patterns = [p for n in names for p in SAYS[n]] + list(extra)
+        forbidden = [p for n in names for p in NOT_SAID.get(n, [])] + list(not_said)
+        text = lambda: " | ".join(self.speech.since(mark))
+        missing = lambda: [p for p in patterns if not re.search(p, text(), re.I)]
+        problem = None
+        try:
+            wait_for(lambda: f"Orca to say {missing()} after {done}",
+                     lambda: self.alive() or not missing(), timeout=min(timeout, 8) if self.explore and key else timeout)
+        except Failure as error:
+            problem = str(error)
+        if problem is None:
+            self.speech.quiet(quiet)
+        said = self.speech.since(mark)
+        self.transcript.append((started, done, said[max(0, self.heard_from - mark):]))
+        self.heard_from = max(self.heard_from, mark + len(said))
+        joined = " | ".join(said)
+        for p in forbidden + NEVER:
+            m = re.search(p, joined, re.I)
+            if m and problem is None:
+                problem = f"after {done} Orca said {m.group(0)!r}, which it must not say ({p!r})"
+        if most is not None and problem is None:
+            if len(said) > most:
+                problem = f"after {done} Orca said {len(said)} utterances, more than {most}: a cell at a time"
+            elif len(re.findall(r"puste pole", joined, re.I)) > 2:
+                problem = f"after {done} Orca read more than one cell (\"puste pole\" over and over)"
+        if problem:
+            if not self.explore:
+                fail(problem)
+            self.missed.append(problem)
+            print("MISSED: " + problem, flush=True)
+        groups = {}
+        for p in patterns:
+            m = re.search(p, joined, re.I)
+            if m:
+                groups.update({k: v.lower() for k, v in m.groupdict().items() if v is not None})
+        return groups
+
+    def expect(self, condition, problem):
+        if condition:
+            return
+        if not self.explore:
+            fail(problem)
+        self.missed.append(problem)
+        print("MISSED: " + problem, flush=True)
+
+
+def start_speech(session, spoken):
+    """speech-dispatcher with one output module, which appends what it is
+    asked to say to `spoken`."""
+    conf = session.path("speech-dispatcher")
+    os.makedirs(os.path.join(conf, "modules"))
+    # The module runs this through sh with the text in place of $DATA, its '
+    # quoted as '\''.  No delimiters and long chunks: an utterance stays one.
+    synth = "printf '%s\\\\036' '$DATA' >> " + shlex.quote(spoken)
+    with open(os.path.join(conf, "modules", "capture.conf"), "w") as f:
+        f.write(f"""Debug 0
+GenericExecuteSynth "{synth}"
+GenericDelimiters ""
+GenericMaxChunkLength 100000
+GenericPunctNone ""
+GenericPunctSome ""
+GenericPunctMost ""
+GenericPunctAll ""
+GenericLanguage "pl" "pl" "utf-8"
+GenericLanguage "en" "en" "utf-8"
+AddVoice "pl" "MALE1" "pl"
+AddVoice "en" "MALE1" "en"
+DefaultVoice "pl"
+""")
+    # As the system's speechd.conf (its symbol tables say punctuation as
+    # words, as a real voice would), with the capturing module the only one.
+    with open(os.path.join(conf, "speechd.conf"), "w") as f:
+        f.write("""LogLevel 3
+LogDir "default"
+DefaultVolume 100
+SymbolsPreproc "char"
+SymbolsPreprocFile "gender-neutral.dic"
+SymbolsPreprocFile "font-variants.dic"
+SymbolsPreprocFile "symbols.dic"
+SymbolsPreprocFile "emojis.dic"
+SymbolsPreprocFile "orca.dic"
+SymbolsPreprocFile "orca-chars.dic"
+AudioOutputMethod "libao"
+AddModule "capture" "sd_generic" "capture.conf"
+DefaultModule capture
+DefaultLanguage "pl"
+""")
+    proc = session.start("speech-dispatcher", ["speech-dispatcher", "--run-single", "--timeout", "0",
+                                               "--config-dir", conf])
+    sock = os.path.join(session.env["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
+    wait_for("speech-dispatcher's socket", lambda: session.check_running("speech-dispatcher", proc)
+             or os.path.exists(sock), timeout=30)
+
+
+def run(session, game_path, explore):
+    session.locale("pl_PL.UTF-8")
+    session.display()
+    session.buses(toolkit_accessibility=True)
+    session.window_manager()
+    spoken = session.path("spoken")
+    speech = Speech(spoken)
+    start_speech(session, spoken)
+
+    version = subprocess.run([game_path, "--version"], capture_output=True, text=True, timeout=60,
+                             env=dict(session.env, QT_QPA_PLATFORM="offscreen")).stdout.split("\n")[0].split()[-1]
+    helptext = subprocess.run([game_path, "--help"], capture_output=True, text=True, timeout=60,
+                              env=dict(session.env, QT_QPA_PLATFORM="offscreen")).stdout
+    address = re.search(r"https?://([^/\s>]+)", helptext.split("Strona domowa")[-1])
+    if not re.fullmatch(r"\d+(\.\d+)+", version) or not address:
+        fail(f"could not read the version ({version!r}) or the address from the program")
+    host = address.group(1)
+    # Said with its dots, or with "kropka" for them (Orca hands "1.0.0" on
+    # as "1 .0 .0").
+    dots = lambda text: r"\s*(?:\.|kropka)\s*".join(map(re.escape, text.split("."))) + r"(?!\d)"
+
+    # Orca looks for other Orcas of the same user with "pgrep -u UID -x orca",
+    # to refuse to start beside them or, with --replace, to kill them: the
+    # player's own screen reader, or another run's.  Ours is alone in its
+    # session: it finds no pgrep that would tell it of those.
+    tools = session.path("bin")
+    os.makedirs(tools)
+    with open(os.path.join(tools, "pgrep"), "w") as f:
+        f.write("#!/bin/sh\n# No other Orca in this session.\nexit 1\n")
+    os.chmod(os.path.join(tools, "pgrep"), 0o755)
+    orca_env = dict(session.env, PATH=tools + os.pathsep + session.env.get("PATH", os.defpath))
+    orca_debug = session.path("orca-debug.log")
+    orca = session.start("orca", ["orca", "--debug-file", orca_debug], env=orca_env)
+    session.logs.append(("orca debug", orca_debug))
+    wait_for("Orca to say that it is on",
+             lambda: session.check_running("orca", orca) or re.search(SAYS["orca on"][0], " ".join(
+                 speech.utterances()), re.I), timeout=60)
+    speech.quiet()
+
+    game_env = dict(session.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    # A game of the sanitizer build: the X keyboard library hands strndup()
+    # a buffer with no terminating zero, which strict string checks take for
+    # an overflow.
+    game_env["ASAN_OPTIONS"] = ":".join(filter(None, [game_env.get("ASAN_OPTIONS"), "strict_string_checks=0"]))
+    mark = speech.mark()
+    game = session.start("game", [game_path, f"--seed={SEED}"], env=game_env)
+    player = Player(session, speech, game, explore)
+    player.transcript.append((0.0, "Orca started", speech.since(0)[:mark]))
+    player.heard_from = mark
+    session.game_transcript = player
+    main_window = wait_for("the game's window", lambda: player.alive() or session.windows("Kranolit"),
+                               timeout=60)[0]
+    session.xdotool("windowactivate", "--sync", main_window, check=False)
+    wait_for("the game's window to have the keyboard", lambda: session.active_window() == main_window)
+    player.step("game started", says="window", mark=mark, timeout=30, quiet=1.5)
+    play(player, session, main_window, version, host, dots)
+    session.check_sanitizers("game")
+    # Also what was said between the steps.
+    everything = " | ".join(speech.utterances())
+    for p in NEVER:
+        m = re.search(p, everything, re.I)
+        player.expect(not m, f"Orca said {m.group(0)!r} (which it must never say) in the game" if m else "")
+
+
+def play(player, session, main_window, version, host, dots):
+    """The game.  The water runs from the source (column 13, row 2) into
+    the cell in front of it, (14, 2); on this board the queue starts with
+    "kolano lewo dół", "rura pozioma", "krzyżak": the bend turns the water
+    down into (14, 3), where the straight pipe is laid first and covered
+    with the cross once the water has scored, so that no piece stays dry
+    and the score never goes below zero (names are read from what is said,
+    not assumed)."""
+    step = player.step
+    arrow = dict(most=ARROW_UTTERANCES)
+    step("F2", "F2", says="new game")
+
+    # The cursor, one cell (with its place) at a time; the board's edge.
+    step("Left (the first arrow: in front of the source)", "Left", says="empty cell", extra=[PLACE(14, 2)], **arrow)
+    step("Right (at the edge)", "Right", says="edge", **arrow)
+    step("Left (onto the source)", "Left", says="source cell", extra=[PLACE(13, 2)], **arrow)
+    step("Space (on the source)", "space", says="refused on the source")
+    step("Right (in front of the source)", "Right", says="empty cell", extra=[PLACE(14, 2)], **arrow)
+    # Laying, and the next piece.
+    first = step("Space (lay in front of the source)", "space", says="laid")
+    bend = literal(first.get("laid"))
+    step("Down", "Down", says="empty cell", extra=[PLACE(14, 3)], **arrow)
+    second = step("Space (lay below)", "space", says="laid")
+    player.expect(second.get("laid") == first.get("next"),
+                  f"the second lay says it laid {second.get('laid')!r}, the first said the next is "
+                  f"{first.get('next')!r}")
+    step("Up", "Up", extra=[bend, PLACE(14, 2)], **arrow)
+    step("F3 (pause)", "F3", says="paused")
+
+    # The keys that speak on demand.
+    queue = step("K (the queue)", "k", says="queue")
+    player.expect(queue.get("head") == second.get("next"),
+                  f"K says the next is {queue.get('head')!r}, the last lay said {second.get('next')!r}")
+    water = step("W (the water)", "w", says="water countdown")
+    score = step("P (the score)", "p", says="score")
+    player.expect(score.get("score") == "0", f"P says the score is {score.get('score')!r}, not 0")
+
+    # The menus.
+    step("F10 (the menus)", "F10", says="game menu")
+    step("Down (the first item)", "Down", says="new game item")
+    step("Right (the next menu)", "Right", says="level menu")
+    step("Down (its first item)", "Down", says="beginner item")
+    step("Escape (out of the menus)", "Escape")
+    wait_for(lambda: f"the game's window to have the keyboard after Escape closed the menus "
+             f"({session.describe_windows()})", lambda: session.active_window() == main_window)
+
+    step("F3 (resume)", "F3", says="resumed")
+
+    # The water, with the cursor on the cell in front of the source.
+    mark = player.speech.mark()
+    seconds = int(water.get("seconds", 25))
+    step("(waiting for the water to start)", says="water started", timeout=seconds + 20, mark=mark)
+    # (From here on the steps wait only briefly for quiet: the water stays
+    # 10 s in the bend, and the cross must be under it before it leaves.)
+    under = step("(waiting for the water in the cursor's cell)", says="water under the cursor",
+                 extra=[bend], timeout=30, quiet=0.3)
+    player.expect(under.get("score") == "100", f"the water's first cell scored {under.get('score')!r}, not 100")
+    # While the water fills the bend (10 s): the cross over the straight
+    # pipe below, for which the water turns.
+    straight = literal(second.get("laid"))
+    step("Down", "Down", extra=[straight, PLACE(14, 3)], quiet=0.4, **arrow)
+    cover = step("Space (cover the pipe below)", "space", says="laid over a piece", quiet=0.4)
+    player.expect(cover.get("laid") == queue.get("head"),
+                  f"the cover says it laid {cover.get('laid')!r}, K said the next is {queue.get('head')!r}")
+    player.expect(cover.get("score") == "0", f"the cover left {cover.get('score')!r} points, not 0")
+    step("Up", "Up", extra=[bend, PLACE(14, 2)], quiet=0.4, **arrow)
+    step("Space (on the water)", "space", says="refused on water", quiet=0.4)
+    nxt = step("(waiting for the water in the next cell)", says="water in the next cell", timeout=30)
+    player.expect(nxt.get("piece") == cover.get("laid"),
+                  f"the water entered {nxt.get('piece')!r}, but {cover.get('laid')!r} was laid there")
+    over = step("(waiting for the end of the game)", says="game over", timeout=60)
+    player.expect(over.get("score") == nxt.get("score"),
+                  f"the game ended with {over.get('score')!r} points, the water's last cell said {nxt.get('score')!r}")
+    said = player.speech.since(mark)
+    entries = [u for u in said if re.search(r"woda (?:pod kursorem|w kolumnie)", u, re.I)]
+    player.expect(len(entries) == 2 and len(re.findall(r"pod kursorem,? " + bend, " | ".join(said),
+                                                       re.I)) == 1,
+                  f"the water's two cells were not told once each: {entries}")
+    player.expect(not re.search(r"woda w kolumnie 14,? wierszu 2\b", " | ".join(said), re.I),
+                  "the water's entry into the cursor's cell was told by its place too")
+
+    # The message box: Return closes it (pressed later than half a second
+    # after it opened: earlier presses are taken for leftovers).
+    box = wait_for(lambda: f"the message box to have the keyboard ({session.describe_windows()})",
+                   lambda: (lambda w: w if w and w != main_window else None)(session.active_window()))
+    time.sleep(1.0)
+    step("Return (close the message)", "Return", says="window")
+    wait_for(lambda: f"the message box to close ({session.describe_windows()})",
+             lambda: box not in session.windows("Kranolit") and session.active_window() == main_window)
+
+    # The About box, from the "Pomoc" menu.
+    step("F10 (the menus)", "F10", says="game menu")
+    step("Right", "Right", says="level menu")
+    step("Right", "Right", says="help menu")
+    for _ in range(4):
+        if re.search(SAYS["about item"][0], " | ".join(player.transcript[-1][2]), re.I):
+            break
+        step("Down", "Down", timeout=5)
+    player.expect(re.search(SAYS["about item"][0], " | ".join(player.transcript[-1][2]), re.I),
+                  "no \"O programie\" item in the \"Pomoc\" menu")
+    step("Return (open the About box)", "Return", says="about box", extra=[dots(version), dots(host)],
+         quiet=1.5)
+    about = session.active_window()
+    player.expect(about and about != main_window, "the About box does not have the keyboard")
+    # (Escape does not close the game's side windows; Return presses OK.)
+    step("Return (close the About box)", "Return", says="window")
+    wait_for(lambda: f"the About box to close ({session.describe_windows()})",
+             lambda: about not in session.windows("O programie") and session.active_window() == main_window)
+    player.alive()
+
+
+def main():
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    explore = "--explore" in sys.argv[1:]
+    if len(args) != 1:
+        sys.exit(__doc__)
+    game_path = os.path.abspath(args[0])
+    session = Session(prefix="kranolit-orca-", time_limit=TIME_LIMIT)
+    session.game_transcript = None
+    status, failure = 0, ""
+    try:
+        run(session, game_path, explore)
+    except (Failure, Interrupted) as error:
+        status, failure = 1, f"FAIL: {error}"
+        print(failure, flush=True)
+    except Exception as error:
+        status, failure = 1, f"FAIL: {error!r}"
+        import traceback
+        traceback.print_exc()
+    try:
+        player = session.game_transcript
+        if player is not None:
+            player.print_transcript()
+            if player.missed:
+                status = 1
+                print("Not met:\n  " + "\n  ".join(player.missed))
+        if status:
+            session.dump_logs(skip=("orca debug",))
+            session.dump_logs(tail=20000, only=("orca debug",), processes=False)
+    finally:
+        session.close()
+    if status == 0:
+        print("ok: Orca spoke the game as expected")
+    else:
+        print(failure or "FAIL: an expectation was not met (see \"Not met\" above)")
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
