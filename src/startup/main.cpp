@@ -130,9 +130,11 @@ int main(int argc, char** argv)
         application = std::make_unique<TApplication>(toolkitArgc, toolkitArgv.data());
         const QString started = QGuiApplication::platformName();
         if (QGuiApplication::primaryScreen() == nullptr) {
-            // Qt would abort when the window is made.
+            // Qt would abort when the window is made.  The platform that
+            // started without a screen is not taken down either: the
+            // program ends here, as on Qt's own fatal errors.
             WriteLine(StartedPlatformFailure(startup.Plan, started, QStringLiteral("nie ma żadnego ekranu")));
-            return 1;
+            std::_Exit(1);
         }
         WriteLine(FallbackNote(startup.Plan, started, startup.MissingPlugins, startup.Environment));
 
