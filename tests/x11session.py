@@ -21,6 +21,8 @@ import subprocess
 import tempfile
 import time
 
+from xsession import end_groups
+
 TIMEOUT = 20.0
 
 
@@ -201,20 +203,7 @@ class XSession:
             print(f"---- {name} ----\n{text.rstrip()}\n---- end of {name} ----", flush=True)
 
     def close(self):
-        # Each one's leader first, so that it can end and reap its own
-        # children; then whatever is left of its group.
-        for proc in reversed(self.procs):
-            if proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
-            try:
-                os.killpg(proc.pid, signal.SIGKILL)
-            except (ProcessLookupError, PermissionError):
-                pass
+        end_groups(self.procs)
         deadline = time.monotonic() + 5
         while time.monotonic() < deadline:
             try:

@@ -105,6 +105,23 @@ def _reap():
         pass
 
 
+def end_groups(procs):
+    """Ends the processes, newest first: each one's leader first, so that it
+    can end and reap its own children; then whatever is left of its group."""
+    for proc in reversed(procs):
+        if proc.poll() is None:
+            proc.terminate()
+            try:
+                proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+        try:
+            os.killpg(proc.pid, signal.SIGKILL)
+        except (ProcessLookupError, PermissionError):
+            pass
+
+
 class Session:
     """The processes of one test, their environment, their logs."""
 
@@ -342,20 +359,7 @@ class Session:
         signal.alarm(0)
         for sig in self._handlers:  # not halfway through
             signal.signal(sig, signal.SIG_IGN)
-        # Each one's leader first, newest first, so that it can end and reap
-        # its own children; then whatever is left of its group.
-        for _, proc in reversed(self.procs):
-            if proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
-            try:
-                os.killpg(proc.pid, signal.SIGKILL)
-            except (ProcessLookupError, PermissionError):
-                pass
+        end_groups([proc for _, proc in self.procs])
         # What left its group (the orphans are ours, as we are their
         # subreaper): by PID, gently first.
         deadline = time.monotonic() + 6
