@@ -11,8 +11,13 @@
 # server's abstract socket.  Another X server starting at the same moment
 # with -displayfd tries every display number in use, and a connection to
 # the server it tries can fail then; here none can reach ours.  Where user
-# namespaces are not allowed, the test runs beside the others.
-if [ -z "$KRANOLIT_OWN_NAMESPACES" ] && unshare --user --map-root-user --mount --net true 2>/dev/null; then
+# namespaces are not allowed, or where the test or the game lies under
+# /tmp (which the fresh one would hide), the test runs beside the others.
+under_tmp() {
+    case "$(readlink -f "$1")" in /tmp/*) return 0 ;; *) return 1 ;; esac
+}
+if [ -z "$KRANOLIT_OWN_NAMESPACES" ] && ! under_tmp "$0" && ! under_tmp "$1" && ! under_tmp "$2" &&
+    unshare --user --map-root-user --mount --net true 2>/dev/null; then
     exec env KRANOLIT_OWN_NAMESPACES=1 unshare --user --map-root-user --mount --net \
         sh -c 'mount -t tmpfs tmpfs /tmp && exec sh "$0" "$@"' "$0" "$@"
 fi
