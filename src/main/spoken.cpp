@@ -103,6 +103,17 @@ QString WaterWords(const TGridElement& element, TWaterWords words)
     return {};
 }
 
+QString NoGame()
+{
+    return QStringLiteral("Gra nie trwa. Naciśnij F2.");
+}
+
+// What is said before an answer while the game is paused.
+QString PausedPrefix(TGameState state)
+{
+    return state == TGameState::Paused ? QStringLiteral("Gra wstrzymana. ") : QString();
+}
+
 QString Score(std::int32_t score)
 {
     return QStringLiteral("Punkty %1.").arg(score);
@@ -241,8 +252,8 @@ QString QueueNow(const TQueue& queue)
 QString WaterNow(const TGame& game)
 {
     if (game.State() == TGameState::NoGame)
-        return QStringLiteral("Gra nie trwa. Naciśnij F2.");
-    const QString paused = game.State() == TGameState::Paused ? QStringLiteral("Gra wstrzymana. ") : QString();
+        return NoGame();
+    const QString paused = PausedPrefix(game.State());
     if (game.StartDelay() > 0.0)
         return paused + QStringLiteral("Woda ruszy za %1.").arg(Seconds(std::max(1, int(std::ceil(game.StartDelay())))));
     const TCell cell = game.Water().Cell();
@@ -258,15 +269,9 @@ QString WaterNow(const TGame& game)
 
 QString ScoreNow(TGameState state, std::int32_t score, TLevel level, const QString& lastResult)
 {
-    switch (state) {
-    case TGameState::Running:
-        return QStringLiteral("Punkty %1, poziom %2.").arg(score).arg(LevelName(level));
-    case TGameState::Paused:
-        return QStringLiteral("Gra wstrzymana. Punkty %1, poziom %2.").arg(score).arg(LevelName(level));
-    case TGameState::NoGame:
-        return lastResult.isEmpty() ? QStringLiteral("Gra nie trwa. Naciśnij F2.") : lastResult;
-    }
-    return {};
+    if (state == TGameState::NoGame)
+        return lastResult.isEmpty() ? NoGame() : lastResult;
+    return PausedPrefix(state) + QStringLiteral("Punkty %1, poziom %2.").arg(score).arg(LevelName(level));
 }
 
 }  // namespace Spoken

@@ -151,10 +151,8 @@ void TMainForm::TellBoardFocus()
     if (!Listened() || !FocusTold)
         return;
     FocusTold.reset();
-    if (Client->hasFocus()) {
-        QAccessibleEvent event(Client, QAccessible::Focus);
-        QAccessible::updateAccessibility(&event);
-    }
+    if (Client->hasFocus())
+        Send(Client, -1, QAccessible::Focus);
 }
 
 void TMainForm::TellTick(const TTick& tick)
