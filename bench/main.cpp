@@ -3,6 +3,7 @@
 // one whole frame measured in the same run, the soak's memory line, and
 // the start-up beside a bare Qt main window.
 #include "platform/application.h"
+#include "startup/setup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -130,6 +131,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
+    SetUpApplication();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,8 +1,8 @@
 // Runs every test inside one application object on the offscreen platform,
 // so that no display is needed; any warning Qt writes fails the test that
 // was running (see qtwarnings.h).
-#include "accessibility/accessible.h"
 #include "platform/application.h"
+#include "startup/setup.h"
 #include "qtwarnings.h"
 
 #include <QDir>
@@ -78,6 +78,6 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     InstallQtWarningsAsFailures();
     TApplication app(argc, argv);
-    Accessibility::Install();
+    SetUpApplication();
     return RUN_ALL_TESTS();
 }

@@ -6,15 +6,18 @@
 // the platform's accessibility on, as a screen reader's bridge does, and
 // install Qt's update handler.
 #include "formfixture.h"
+#include "keyevents.h"
 #include "qtwarnings.h"
 
-#include "about/aboutbox.h"
+#include "accessibility/announcer.h"
+#include "accessibility/spoken.h"
+#include "accessibility/tree.h"
 #include "help/helpform.h"
-#include "main/spoken.h"
 
 #include "buildsettings.h"
 
 #include <QAccessible>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QtGui/private/qguiapplication_p.h>
@@ -24,6 +27,21 @@
 #include <map>
 
 namespace {
+
+// What the pieces of the queue are called, dry, as a screen reader hears
+// them: by the name of the piece's picture.
+QString PieceWords(const TGridElement& piece)
+{
+    static const std::map<std::string, const char*> words{
+        {"ELEMENT_LEFT_RIGHT", "rura pozioma"},      {"ELEMENT_TOP_BOTTOM", "rura pionowa"},
+        {"ELEMENT_TOP_LEFT", "kolano lewo góra"},    {"ELEMENT_LEFT_BOTTOM", "kolano lewo dół"},
+        {"ELEMENT_TOP_RIGHT", "kolano prawo góra"},  {"ELEMENT_RIGHT_BOTTOM", "kolano prawo dół"},
+        {"ELEMENT_CROSS", "krzyżak"},
+    };
+    const auto found = words.find(piece.GetName());
+    return found == words.end() ? QStringLiteral("(no words for %1)").arg(QString::fromStdString(piece.GetName()))
+                                : QString::fromUtf8(found->second);
+}
 
 struct TSeenEvent {
     QAccessible::Event Type;
@@ -43,6 +61,7 @@ public:
     }
     ~TListening()
     {
+        Watch = nullptr;
         Platform()->setActive(false);
         QAccessible::installUpdateHandler(Previous);
         Seen = nullptr;
@@ -58,8 +77,15 @@ private:
             return;
         QAccessibleInterface* target = event->accessibleInterface();
         Seen->push_back({event->type(), target, target ? target->text(QAccessible::Name) : QString()});
+        if (Watch)
+            Watch(Seen->back());
     }
 
+public:
+    // Called with every event as it is sent, while it is set.
+    static inline std::function<void(const TSeenEvent&)> Watch;
+
+private:
     static inline std::vector<TSeenEvent>* Seen = nullptr;
     QAccessible::UpdateHandler Previous = nullptr;
 };
@@ -98,7 +124,7 @@ public:
     QAccessibleInterface* Status() const { return Part(QAccessible::StatusBar); }
     QAccessibleInterface* CellAt(int column, int row) const
     {
-        return Board()->child(TMainForm::CellIndex({column, row}));
+        return Board()->child(row * Columns + column);
     }
     QString CellName(int column, int row) const { return CellAt(column, row)->text(QAccessible::Name); }
     QStringList QueueNames() const
@@ -147,8 +173,19 @@ public:
         return Said();
     }
 
+    // The names the shown messages' slots hold now: what a screen reader
+    // reads when it asks after the turn.
+    QStringList ReadLater() const
+    {
+        QStringList read;
+        for (const TSeenEvent& e : Events)
+            if (e.Type == QAccessible::ObjectShow && e.Target && e.Target->role() == QAccessible::Notification)
+                read << e.Target->text(QAccessible::Name);
+        return read;
+    }
+
     // The cursor's moves are told a moment after the last of a quick row.
-    static void LetTheCursorStand() { QTest::qWait(TMainForm::FocusPause + 100); }
+    static void LetTheCursorStand() { QTest::qWait(TScreenReaderAnnouncer::FocusPause + 100); }
 };
 
 // Every child names its parent, and the parent knows its index.
@@ -187,7 +224,7 @@ TEST_F(AccessibleWindow, TheWindowHoldsTheQueueTheStatusLineTheMessagesTheMenusA
     EXPECT_EQ(roles[QAccessible::Grouping], 1);
     EXPECT_EQ(roles[QAccessible::List], 1);
     EXPECT_EQ(roles[QAccessible::StatusBar], 1);
-    EXPECT_EQ(roles[QAccessible::Notification], TMainForm::MessageSlots);
+    EXPECT_EQ(roles[QAccessible::Notification], 4);
 
     // The board is a group of its cells in reading order, each with its
     // place and its own rectangle; no table, whose rows a screen reader
@@ -202,7 +239,8 @@ TEST_F(AccessibleWindow, TheWindowHoldsTheQueueTheStatusLineTheMessagesTheMenusA
             ASSERT_NE(cell, nullptr);
             EXPECT_EQ(cell->role(), QAccessible::Cell);
             EXPECT_TRUE(cell->state().focusable);
-            EXPECT_EQ(cell->text(QAccessible::Description), Spoken::CellPlace({column, row}));
+            EXPECT_EQ(cell->text(QAccessible::Description),
+                      QStringLiteral("kolumna %1, wiersz %2").arg(column + 1).arg(row + 1));
             const TRect r = TMainForm::CellRect(column, row);
             EXPECT_EQ(cell->rect(), QRect(Client()->mapToGlobal(QPoint(r.Left, r.Top)), QSize(50, 50)));
         }
@@ -211,9 +249,13 @@ TEST_F(AccessibleWindow, TheWindowHoldsTheQueueTheStatusLineTheMessagesTheMenusA
 
     // The queue from the top down, the head last.
     ASSERT_EQ(Queue()->childCount(), 5);
-    EXPECT_EQ(Queue()->child(4)->text(QAccessible::Name),
-              QStringLiteral("następny ") + Spoken::ElementName(Form->Queue().Head(), false));
-    EXPECT_FALSE(Queue()->child(3)->text(QAccessible::Name).contains(QStringLiteral("następny")));
+    for (int i = 0; i < 5; ++i) {
+        const QString piece = PieceWords(Form->Queue().At(std::size_t(4 - i)));
+        EXPECT_EQ(Queue()->child(i)->text(QAccessible::Name), i == 4 ? QStringLiteral("następny ") + piece : piece);
+        EXPECT_EQ(Queue()->child(i)->text(QAccessible::Description),
+                  i == 4 ? QStringLiteral("następny do ułożenia")
+                         : QStringLiteral("w kolejce, %1. do ułożenia").arg(5 - i));
+    }
     EXPECT_EQ(Status()->text(QAccessible::Name), QStringLiteral("Zdobyte punkty 0, Poziom początkujący"));
 
     // A point finds the part drawn there.
@@ -224,6 +266,12 @@ TEST_F(AccessibleWindow, TheWindowHoldsTheQueueTheStatusLineTheMessagesTheMenusA
     EXPECT_EQ(board->childAt(cell.x(), cell.y()), CellAt(3, 4));
     const QPoint head = Centre(Queue()->child(4)->rect());
     EXPECT_EQ(Queue()->childAt(head.x(), head.y()), Queue()->child(4));
+
+    // Past either end of its children, a part has none.
+    for (QAccessibleInterface* part : {window, board, Queue()}) {
+        EXPECT_EQ(part->child(-1), nullptr);
+        EXPECT_EQ(part->child(part->childCount()), nullptr);
+    }
 }
 
 TEST_F(AccessibleWindow, CellsSayWhatLiesOnThem)
@@ -307,11 +355,10 @@ TEST_F(AccessibleWindow, ANewGamePauseResumeAndTheKeysThatSpeakAreHeard)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Woda ruszy za 2[45] sekund[y]?\\.$")).match(water[0]).hasMatch())
         << water[0].toStdString();
     const TQueue& queue = Form->Queue();
-    EXPECT_EQ(SaidAfter(Qt::Key_K),
-              QStringList{QStringLiteral("Następny %1, potem %2, %3, %4, %5.")
-                              .arg(Spoken::ElementName(queue.At(0), false), Spoken::ElementName(queue.At(1), false),
-                                   Spoken::ElementName(queue.At(2), false), Spoken::ElementName(queue.At(3), false),
-                                   Spoken::ElementName(queue.At(4), false))});
+    EXPECT_EQ(SaidAfter(Qt::Key_K), QStringList{QStringLiteral("Następny %1, potem %2, %3, %4, %5.")
+                                                    .arg(PieceWords(queue.At(0)), PieceWords(queue.At(1)),
+                                                         PieceWords(queue.At(2)), PieceWords(queue.At(3)),
+                                                         PieceWords(queue.At(4)))});
     // Each message appears in the next slot: a screen reader is told that
     // the slot's earlier message went and the new one came.
     Events.clear();
@@ -327,7 +374,7 @@ TEST_F(AccessibleWindow, ALaySaysThePieceAndTheNextAndARefusalSaysWhy)
 {
     StartOn({{{5, 5}, "START_RIGHT"}, {{6, 5}, "ELEMENT_LEFT_RIGHT"}, {{9, 5}, "END_LEFT"}, {{2, 2}, "BLOCK"}});
     Listen();
-    const auto name = [](const TGridElement& e) { return Spoken::ElementName(e, false); };
+    const auto name = [](const TGridElement& e) { return PieceWords(e); };
 
     CursorTo({7, 7});
     QString laid = name(Form->Queue().At(0));
@@ -335,7 +382,7 @@ TEST_F(AccessibleWindow, ALaySaysThePieceAndTheNextAndARefusalSaysWhy)
     EXPECT_EQ(SaidAfter(Qt::Key_Space), QStringList{QStringLiteral("Leży %1. Następny %2.").arg(laid, next)});
     // The cell's new name and the queue's are told as well.
     EXPECT_EQ(EventsOf(QAccessible::NameChanged).front().Target, CellAt(7, 7));
-    EXPECT_EQ(EventsOf(QAccessible::NameChanged).front().Name, Spoken::ElementName(Cell(7, 7)));
+    EXPECT_TRUE(EventsOf(QAccessible::NameChanged).front().Name.startsWith(laid + QStringLiteral(", such")));
     EXPECT_EQ(Queue()->child(4)->text(QAccessible::Name), QStringLiteral("następny ") + next);
 
     laid = name(Form->Queue().At(0));
@@ -490,8 +537,14 @@ TEST_F(AccessibleWindow, NothingIsSpokenWhileNothingListens)
     DragHeadTo(EmptyCellCentre());
     StartOn({{{1, 1}, "START_RIGHT"}, {{2, 1}, "ELEMENT_LEFT_RIGHT"}});
     TickUntilEnd();
-    for (int slot = 0; slot < TMainForm::MessageSlots; ++slot)
-        EXPECT_TRUE(Form->Message(slot).isEmpty()) << Form->Message(slot).toStdString();
+    EXPECT_EQ(Form->Announcer(), nullptr);
+    QAccessibleInterface* window = Window();
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface* part = window->child(i);
+        if (part->role() == QAccessible::Notification) {
+            EXPECT_TRUE(part->text(QAccessible::Name).isEmpty()) << part->text(QAccessible::Name).toStdString();
+        }
+    }
     // The keys that speak are not taken either.
     StartOn({{{1, 1}, "START_RIGHT"}});
     for (const Qt::Key k : {Qt::Key_K, Qt::Key_W, Qt::Key_P}) {
@@ -539,6 +592,268 @@ TEST_F(AccessibleWindow, NothingSpokenHasPunctuationThatIsReadAloud)
         EXPECT_FALSE(readAloud.match(text).hasMatch()) << text.toStdString();
 }
 
+// A message hides its slot's earlier words and shows its own; the next
+// message takes the next slot, so that a screen reader that reads a slot's
+// name some time after it appeared still reads the words it was shown with.
+TEST_F(AccessibleWindow, TheMessagesTakeTheSlotsInTurnAndKeepTheirWords)
+{
+    StartOn({{{1, 1}, "START_RIGHT"}});
+    Listen();
+    Events.clear();
+    Key(Qt::Key_P);
+    ASSERT_EQ(Events.size(), 2u);
+    EXPECT_EQ(Events[0].Type, QAccessible::ObjectHide);
+    EXPECT_EQ(Events[1].Type, QAccessible::ObjectShow);
+    EXPECT_EQ(Events[0].Target, Events[1].Target);
+    EXPECT_EQ(Events[1].Target->role(), QAccessible::Notification);
+    EXPECT_EQ(Events[1].Target->parent(), Window());
+    QAccessibleInterface* const first = Events[1].Target;
+
+    // Two messages of one turn (two keys the window system hands over
+    // together): after the turn, each shown slot still reads its own.
+    Events.clear();
+    QWindow* window = Form->windowHandle();
+    Send(window, Qt::Key_K, TStroke::Tap, 1000);
+    Send(window, Qt::Key_P, TStroke::Tap, 1100);
+    const QString queue = QStringLiteral("Następny %1, potem ").arg(PieceWords(Form->Queue().Head()));
+    const QStringList read = ReadLater();
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_TRUE(read[0].startsWith(queue)) << read[0].toStdString();
+    EXPECT_EQ(read[1], QStringLiteral("Punkty 0, poziom początkujący."));
+    EXPECT_NE(EventsOf(QAccessible::ObjectShow)[0].Target, first);
+    EXPECT_NE(EventsOf(QAccessible::ObjectShow)[0].Target, EventsOf(QAccessible::ObjectShow)[1].Target);
+
+    // Four slots in turn: the fifth message is shown where the first was.
+    Events.clear();
+    Key(Qt::Key_W);
+    Key(Qt::Key_P);
+    const std::vector<TSeenEvent> shown = EventsOf(QAccessible::ObjectShow);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].Target, first);
+    EXPECT_EQ(shown[1].Target, first);
+}
+
+// What a lay changes is named anew: the cell, the five pieces of the queue
+// and, when the score changed, the status line; a status line that reads
+// as before is not told again.
+TEST_F(AccessibleWindow, ALayNamesTheQueueAndTheStatusLineAnew)
+{
+    Listen();
+    Events.clear();
+    Form->SredniPoziomClick(nullptr);
+    EXPECT_TRUE(EventsOf(QAccessible::NameChanged).empty());
+    StartOn({{{5, 5}, "START_RIGHT"}, {{7, 7}, "ELEMENT_CROSS"}}, TLevel::Intermediate);
+    EXPECT_EQ(Status()->text(QAccessible::Name), QStringLiteral("Zdobyte punkty 0, Poziom średniozaawansowany"));
+
+    const auto renamed = [this](QAccessibleInterface* target) {
+        QStringList names;
+        for (const TSeenEvent& e : EventsOf(QAccessible::NameChanged))
+            if (e.Target == target)
+                names << e.Name;
+        return names;
+    };
+    CursorTo({3, 3});
+    Events.clear();
+    Key(Qt::Key_Space);
+    for (int i = 0; i < 5; ++i) {
+        const QString piece = PieceWords(Form->Queue().At(std::size_t(4 - i)));
+        EXPECT_EQ(renamed(Queue()->child(i)), QStringList{i == 4 ? QStringLiteral("następny ") + piece : piece}) << i;
+    }
+    EXPECT_EQ(renamed(Status()), QStringList{});
+
+    CursorTo({7, 7});
+    Events.clear();
+    Key(Qt::Key_Space);
+    EXPECT_EQ(renamed(Status()), QStringList{QStringLiteral("Zdobyte punkty -100, Poziom średniozaawansowany")});
+    EXPECT_EQ(EventsOf(QAccessible::NameChanged).size(), 7u);
+}
+
+// A quick row of presses of any arrow, or an arrow held down, moves the
+// cursor faster than a screen reader speaks: its cell is told once the
+// arrow has come up.  Reaching the edge while held says nothing of it.
+TEST_F(AccessibleWindow, ArrowsInAQuickRowOrHeldAreToldOnceTheyComeUp)
+{
+    StartOn({{{1, 1}, "START_RIGHT"}});
+    Listen();
+    QWindow* window = Form->windowHandle();
+    std::uint64_t now = 5000;
+    const auto focused = [this] {
+        QList<QAccessibleInterface*> cells;
+        for (const TSeenEvent& e : EventsOf(QAccessible::Focus))
+            cells << e.Target;
+        return cells;
+    };
+    const struct {
+        Qt::Key Key;
+        TCell After;
+    } arrows[] = {{Qt::Key_Left, {4, 5}}, {Qt::Key_Up, {4, 3}}, {Qt::Key_Right, {6, 3}}, {Qt::Key_Down, {6, 5}}};
+    CursorTo({6, 5});
+    for (const auto& arrow : arrows) {
+        SCOPED_TRACE(arrow.Key);
+        LetTheCursorStand();
+        Events.clear();
+        Send(window, arrow.Key, TStroke::Tap, now += 100);
+        Send(window, arrow.Key, TStroke::Tap, now += 40);
+        ASSERT_EQ(Seam->CursorCell(), arrow.After);
+        LetTheCursorStand();
+        ASSERT_FALSE(focused().empty());
+        EXPECT_EQ(focused().back(), CellAt(arrow.After.Column, arrow.After.Row));
+    }
+
+    // Held, its repeats coming slower than a quick row: after the press's
+    // own cell, nothing until it comes up, then the cell where it stopped.
+    LetTheCursorStand();
+    Events.clear();
+    Send(window, Qt::Key_Left, TStroke::Down, now += 1000);
+    EXPECT_EQ(focused(), QList<QAccessibleInterface*>{CellAt(5, 5)});
+    Events.clear();
+    for (int i = 0; i < 4; ++i) {
+        QTest::qWait(TScreenReaderAnnouncer::FocusPause + 30);
+        Send(window, Qt::Key_Left, TStroke::ClientRepeat, now += 200);
+    }
+    ASSERT_EQ(Seam->CursorCell(), (TCell{1, 5}));
+    EXPECT_TRUE(focused().empty());
+    Send(window, Qt::Key_Left, TStroke::Up, now += 40);
+    LetTheCursorStand();
+    EXPECT_EQ(focused(), QList<QAccessibleInterface*>{CellAt(1, 5)});
+
+    // Held into the edge: the cursor stops there, and nothing is said of it.
+    Events.clear();
+    Send(window, Qt::Key_Left, TStroke::Down, now += 1000);
+    for (int i = 0; i < 3; ++i)
+        Send(window, Qt::Key_Left, TStroke::ClientRepeat, now += 40);
+    Send(window, Qt::Key_Left, TStroke::Up, now += 40);
+    LetTheCursorStand();
+    EXPECT_EQ(Seam->CursorCell(), (TCell{0, 5}));
+    EXPECT_EQ(Said(), QStringList{});
+    EXPECT_EQ(focused(), QList<QAccessibleInterface*>{CellAt(0, 5)});
+}
+
+// The water's start is told with its first step out of the source, before
+// it enters any cell; the water's entry into a cell once the window shows
+// it there.
+TEST_F(AccessibleWindow, TheWaterIsToldFromItsFirstStepOnceItIsDrawn)
+{
+    StartOn({{{1, 1}, "START_RIGHT"}, {{2, 1}, "ELEMENT_LEFT_RIGHT"}});
+    Listen();
+    Tick();
+    EXPECT_EQ(Said(), QStringList{QStringLiteral("Woda ruszyła ze źródła.")});
+    Events.clear();
+    Tick();
+    EXPECT_TRUE(Events.empty());
+
+    // The first line the water fills in the pipe: its left column, across
+    // the channel.
+    const TRect pipe = TMainForm::CellRect(2, 1);
+    const TColor dry = Shown(pipe.Left, pipe.Top + 25);
+    std::optional<TColor> shownWhenTold;
+    TListening::Watch = [&](const TSeenEvent& e) {
+        if (e.Type == QAccessible::NameChanged && e.Target == CellAt(2, 1))
+            shownWhenTold = Shown(pipe.Left, pipe.Top + 25);
+    };
+    WaterInto({2, 1});
+    TListening::Watch = nullptr;
+    ASSERT_TRUE(shownWhenTold.has_value());
+    EXPECT_NE(*shownWhenTold, dry);
+    EXPECT_EQ(*shownWhenTold, Shown(pipe.Left, pipe.Top + 25));
+}
+
+// K, W and P answer once a press, however long the key is held, and say
+// that no game runs before the first one.
+TEST_F(AccessibleWindow, TheKeysThatSpeakAnswerOncePerPress)
+{
+    Listen();
+    for (const Qt::Key key : {Qt::Key_K, Qt::Key_W, Qt::Key_P})
+        EXPECT_EQ(SaidAfter(key), QStringList{QStringLiteral("Gra nie trwa. Naciśnij F2.")}) << key;
+    StartOn({{{1, 1}, "START_RIGHT"}});
+    QWindow* window = Form->windowHandle();
+    std::uint64_t now = 9000;
+    for (const Qt::Key key : {Qt::Key_K, Qt::Key_W, Qt::Key_P}) {
+        Events.clear();
+        Send(window, key, TStroke::Down, now += 500);
+        for (const TStroke repeat : {TStroke::ClientRepeat, TStroke::ServerRepeat, TStroke::MarkedServerRepeat})
+            Send(window, key, repeat, now += 40);
+        Send(window, key, TStroke::Up, now += 40);
+        EXPECT_EQ(Said().size(), 1) << key;
+    }
+}
+
+// Every time the game says is counted up to whole seconds: the start delay
+// just after F2 and in its last second, and how long the water stays in
+// its cell, the step that carries it on included.
+TEST_F(AccessibleWindow, TheTimesOfTheWaterAreCountedUp)
+{
+    Timer1().blockSignals(true);
+    Listen();
+    Key(Qt::Key_F2);
+    Tick();
+    EXPECT_EQ(SaidAfter(Qt::Key_W), QStringList{QStringLiteral("Woda ruszy za 25 sekund.")});
+    while (Form->StartDelay() > 1.0)
+        Tick();
+    EXPECT_EQ(SaidAfter(Qt::Key_W), QStringList{QStringLiteral("Woda ruszy za 1 sekundę.")});
+
+    StartOn({{{1, 1}, "START_RIGHT"}, {{2, 1}, "ELEMENT_LEFT_RIGHT"}});
+    WaterInto({2, 1});
+    while (Cell(2, 1).GetFillPos() < 45)
+        Tick();
+    // Five lines and the step out: 1.2 s at 200 ms a step.
+    EXPECT_EQ(SaidAfter(Qt::Key_W),
+              QStringList{QStringLiteral("Woda w kolumnie 3, wierszu 2, rura pozioma, wypłynie za 2 sekundy.")});
+    while (!Cell(2, 1).IsFull())
+        Tick();
+    EXPECT_EQ(SaidAfter(Qt::Key_W),
+              QStringList{QStringLiteral("Woda w kolumnie 3, wierszu 2, rura pozioma, wypłynie za 1 sekundę.")});
+}
+
+// A cross the water passes twice says so the second time.
+TEST_F(AccessibleWindow, TheSecondPassThroughACrossIsSaid)
+{
+    StartOn({{{1, 1}, "START_RIGHT"},
+             {{2, 1}, "ELEMENT_LEFT_RIGHT"},
+             {{3, 1}, "ELEMENT_CROSS"},
+             {{4, 1}, "ELEMENT_LEFT_BOTTOM"},
+             {{4, 2}, "ELEMENT_TOP_LEFT"},
+             {{3, 2}, "ELEMENT_TOP_RIGHT"},
+             {{3, 0}, "ELEMENT_RIGHT_BOTTOM"},
+             {{4, 0}, "END_LEFT"}});
+    Listen();
+    WaterInto({3, 2});
+    Events.clear();
+    WaterInto({3, 1});
+    EXPECT_EQ(Said(), QStringList{QStringLiteral("Woda w kolumnie 4, wierszu 2, krzyżak, drugi kanał. Punkty 1000.")});
+}
+
+// With no cursor shown, the menus give the focus back to the board alone;
+// with the cursor shown, its cell has no focus while a menu is open.
+TEST_F(AccessibleWindow, TheMenusLeaveTheFocusWhereItWas)
+{
+    const TOffscreenLimits menus;
+    StartOn({{{5, 5}, "START_RIGHT"}});
+    Listen();
+    const auto key = [this](Qt::Key k) {
+        QTest::keyClick(Form->windowHandle(), k);
+        QCoreApplication::processEvents();
+    };
+    Events.clear();
+    key(Qt::Key_F10);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    key(Qt::Key_Escape);
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    QTest::qWait(50);
+    for (const TSeenEvent& e : EventsOf(QAccessible::Focus))
+        EXPECT_NE(e.Target->role(), QAccessible::Cell) << e.Name.toStdString();
+
+    Key(Qt::Key_Up);
+    ASSERT_TRUE(Seam->CursorShown());
+    const TCell cursor = Seam->CursorCell();
+    ASSERT_TRUE(CellAt(cursor.Column, cursor.Row)->state().focused);
+    key(Qt::Key_F10);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    EXPECT_FALSE(CellAt(cursor.Column, cursor.Row)->state().focused);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(CellAt(cursor.Column, cursor.Row)->state().focused);
+}
+
 TEST(SpokenWords, SecondsTakeTheirPolishForm)
 {
     const struct {
@@ -551,18 +866,30 @@ TEST(SpokenWords, SecondsTakeTheirPolishForm)
         EXPECT_EQ(Spoken::Seconds(c.Seconds), QString::fromUtf8(c.Said)) << c.Seconds;
 }
 
-TEST(SpokenWords, DrawnTextsAreSpokenWithoutTheirPunctuation)
+// Every time the game says is counted up to whole seconds, never below one.
+TEST(SpokenWords, TimesAreCountedUpToWholeSeconds)
 {
     const struct {
-        const char* Drawn;
-        const char* Said;
-    } cases[] = {
-        {"Zdobyte punkty: 300                Poziom: ekspert", "Zdobyte punkty 300, Poziom ekspert"},
-        {"Gra wstrzymana - naciśnij F3 aby wznowić.", "Gra wstrzymana, naciśnij F3 aby wznowić."},
-        {"Koniec gry - woda wyciekła.\n\nZdobyte punkty: -300", "Koniec gry, woda wyciekła. Zdobyte punkty -300"},
-    };
+        double Seconds;
+        int Said;
+    } cases[] = {{25.0, 25}, {24.8, 25}, {25.0 + 1e-9, 25}, {20.01, 21}, {1.2, 2}, {1.0, 1},
+                 {0.2, 1},   {0.05, 1},  {1e-12, 1},        {0.0, 1}};
     for (const auto& c : cases)
-        EXPECT_EQ(Spoken::Plain(QString::fromUtf8(c.Drawn)), QString::fromUtf8(c.Said)) << c.Drawn;
+        EXPECT_EQ(Spoken::WholeSeconds(c.Seconds), c.Said) << c.Seconds;
+}
+
+// The status line and the result as they are spoken: the drawn texts'
+// colons and dashes go.
+TEST(SpokenWords, TheStatusLineAndTheResultWithoutPunctuationReadAloud)
+{
+    EXPECT_EQ(Spoken::StatusLine({TGameState::Running, 300, TLevel::Expert}),
+              QStringLiteral("Zdobyte punkty 300, Poziom ekspert"));
+    EXPECT_EQ(Spoken::StatusLine({TGameState::Running, -200, TLevel::Intermediate}),
+              QStringLiteral("Zdobyte punkty -200, Poziom średniozaawansowany"));
+    EXPECT_EQ(Spoken::StatusLine({TGameState::Paused}), QStringLiteral("Gra wstrzymana, naciśnij F3 aby wznowić."));
+    EXPECT_EQ(Spoken::StatusLine({TGameState::NoGame}), QStringLiteral("Naciśnij F2, aby rozpocząć nową grę."));
+    EXPECT_EQ(Spoken::Result(false, -300), QStringLiteral("Koniec gry, woda wyciekła. Zdobyte punkty -300"));
+    EXPECT_EQ(Spoken::Result(true, 2300), QStringLiteral("Koniec gry, wygrana. Zdobyte punkty 2300"));
 }
 
 namespace {
@@ -610,12 +937,13 @@ TEST(AccessibleSideWindows, TheRulesTextIsReadWithItsName)
 // A screen reader reads the lines of three words or more as the box opens:
 // the name with the version, the copyright line and the address, without
 // the address's scheme.
-TEST(AccessibleSideWindows, TheAboutBoxSaysTheNameTheVersionAndTheAddress)
+TEST_F(AccessibleWindow, TheAboutBoxSaysTheNameTheVersionAndTheAddress)
 {
-    TAboutBox box;
-    box.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-    const QStringList texts = TextsBelow(QAccessible::queryAccessibleInterface(&box));
+    const TOffscreenLimits box;
+    Listen();
+    QStringList texts;
+    OpenAndCloseModal([&] { Form->Oprogramie1Click(nullptr); },
+                      [&](QWidget* about) { texts = TextsBelow(QAccessible::queryAccessibleInterface(about)); });
     const QUrl address(QString::fromUtf8(BuildSettings::Homepage));
     for (const QString& expected :
          {QStringLiteral("O programie"),
@@ -629,16 +957,23 @@ TEST(AccessibleSideWindows, TheAboutBoxSaysTheNameTheVersionAndTheAddress)
         EXPECT_FALSE(text.contains(QLatin1Char(':'))) << text.toStdString();
 }
 
-TEST(AccessibleSideWindows, TheResultOfAGameIsReadAsSpoken)
+TEST_F(AccessibleWindow, TheResultOfAGameIsReadAsSpoken)
 {
+    TMessageSinkScope boxes{TMessageSink{}};
     const TOffscreenLimits box;
-    const QString result = QStringLiteral("Koniec gry - wygrana.\n\nZdobyte punkty: 2300");
-    const QString spoken = Spoken::Plain(result);
+    StartOn({{{1, 1}, "START_RIGHT"}, {{2, 1}, "END_LEFT"}, {{5, 5}, "ELEMENT_CROSS"}});
+    Listen();
     QStringList texts;
-    OpenAndCloseModal([&] { ShowMessage(result, spoken); },
-                      [&](QWidget* box) { texts = TextsBelow(QAccessible::queryAccessibleInterface(box)); });
+    QString drawn;
+    OpenAndCloseModal([&] { TickUntilEnd(); },
+                      [&](QWidget* shown) {
+                          drawn = static_cast<QMessageBox*>(shown)->text();
+                          texts = TextsBelow(QAccessible::queryAccessibleInterface(shown));
+                      });
+    EXPECT_EQ(drawn, QStringLiteral("Koniec gry - wygrana.\n\nZdobyte punkty: 1800"));
     // The text as spoken, and again as the description of the button that
     // a screen reader's "where am I" reads.
+    const QString spoken = QStringLiteral("Koniec gry, wygrana. Zdobyte punkty 1800");
     EXPECT_GE(texts.count(spoken), 2) << texts.join(" | ").toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("OK"))) << texts.join(" | ").toStdString();
 }

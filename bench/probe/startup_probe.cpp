@@ -4,11 +4,10 @@
 // standard output and ends at once.  The benchmarks start it as a new
 // process, so the time includes everything from the start of a process to
 // its first frame on the screen.
-#include "accessibility/accessible.h"
 #include "main/mainform.h"
 #include "main/widgets.h"
 #include "platform/application.h"
-#include "platform/dialogs.h"
+#include "startup/setup.h"
 #include "game/random.h"
 
 #include <QMainWindow>
@@ -60,9 +59,8 @@ int main(int argc, char** argv)
     if (game) {
         TRandomGenerator random(std::uint32_t(std::time(nullptr)));
         TApplication application(argc, argv);
-        // As the program starts: the accessible interfaces are registered.
-        Accessibility::Install();
-        SetApplicationTitle(QStringLiteral("Kranolit"));
+        // As the program starts.
+        SetUpApplication();
         TMainForm form(random);
         form.centralWidget()->installEventFilter(&firstPaint);
         form.show();

@@ -159,9 +159,6 @@ TAboutBox::TAboutBox(QWidget* parent)
     Version = MakeLabel(Panel1, "Version", QString::fromUtf8(BuildSettings::ProgramVersion));
     Version->move(88, 40);
     Version->adjustSize();
-    // A screen reader reads the lines of a box as it opens, but only those
-    // of three words or more: the name says the version with it.
-    ProductName->setAccessibleName(QStringLiteral("Gra Kranolit, wersja ") + Version->text());
 
     // The copyright line keeps its width and wraps if it is longer.
     Copyright = MakeLabel(Panel1, "Copyright", QString::fromUtf8(BuildSettings::Copyright));
@@ -190,11 +187,6 @@ TAboutBox::TAboutBox(QWidget* parent)
     const int linkTop = std::max(104, Copyright->geometry().bottom() + 3);
     Comments->setGeometry(8, linkTop, std::max(94, linkText.width()), std::max(13, linkText.height()));
     link->OnClick = [this] { CommentsClick(); };
-    // The address as spoken: a screen reader would read the scheme's colon
-    // and slashes aloud.
-    const QUrl address(QString::fromUtf8(BuildSettings::Homepage));
-    const QString path = address.path() == QStringLiteral("/") ? QString() : address.path();
-    Comments->setAccessibleName(QStringLiteral("Strona gry ") + address.host() + path);
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));

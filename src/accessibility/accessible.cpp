@@ -1,24 +1,22 @@
 #include "accessibility/accessible.h"
 
+#include "accessibility/announcer.h"
+#include "accessibility/spoken.h"
+#include "accessibility/tree.h"
 #include "main/mainform.h"
-#include "main/spoken.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QPointer>
 
 #include <array>
 
 namespace {
 
-constexpr int CellCount = Rows * Columns;
 constexpr int QueueItems = int(TQueue::Length);
-
-TCell IndexCell(int index)
-{
-    return {index % Columns, index / Columns};
-}
 
 // A rectangle of the window's client area, on the screen.
 QRect OnScreen(const TMainForm& form, const TRect& rect)
@@ -56,9 +54,8 @@ public:
 
     int IndexOf(const QAccessibleInterface* child) const
     {
-        const QAccessible::Id id = child ? QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child)) : 0;
         for (std::size_t i = 0; i < Count; ++i)
-            if (id && Ids.at(i) == id)
+            if (child && Ids.at(i) && QAccessible::accessibleInterface(Ids.at(i)) == child)
                 return int(i);
         return -1;
     }
@@ -67,19 +64,23 @@ private:
     std::array<QAccessible::Id, Count> Ids{};
 };
 
-// What every part without an object shares: the window it reads, its
-// parent, no children.
+QAccessibleInterface* WindowOf(TMainForm* form)
+{
+    return form ? QAccessible::queryAccessibleInterface(form) : nullptr;
+}
+
+// What every part without an object shares: the window it reads, no
+// children; by default a child of the window.
 class TPart : public QAccessibleInterface {
 public:
-    TPart(TMainForm& form, QAccessibleInterface* parent)
+    explicit TPart(TMainForm& form)
         : Form(&form)
-        , Parent(parent)
     {
     }
 
     bool isValid() const override { return !Form.isNull(); }
     QObject* object() const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return Form ? Parent : nullptr; }
+    QAccessibleInterface* parent() const override { return WindowOf(Form); }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
@@ -95,16 +96,20 @@ public:
 
 protected:
     QPointer<TMainForm> Form;
-    QAccessibleInterface* Parent;
 };
 
 // One cell of the board.
 class TCellAccessible : public TPart, public QAccessibleTableCellInterface {
 public:
-    TCellAccessible(TMainForm& form, QAccessibleInterface* board, TCell cell)
-        : TPart(form, board)
+    TCellAccessible(TMainForm& form, TCell cell)
+        : TPart(form)
         , Place(cell)
     {
+    }
+
+    QAccessibleInterface* parent() const override
+    {
+        return Form ? QAccessible::queryAccessibleInterface(Form->BoardView()) : nullptr;
     }
 
     QString text(QAccessible::Text t) const override
@@ -161,13 +166,12 @@ public:
     {
     }
 
-    int childCount() const override { return CellCount; }
+    int childCount() const override { return Tree::CellCount; }
     QAccessibleInterface* child(int index) const override
     {
         if (!Form)
             return nullptr;
-        auto* self = const_cast<TBoardAccessible*>(this);
-        return self->Cells.At(index, [&] { return new TCellAccessible(*Form, self, IndexCell(index)); });
+        return Cells.At(index, [&] { return new TCellAccessible(*Form, Tree::IndexCell(index)); });
     }
     int indexOfChild(const QAccessibleInterface* child) const override { return Cells.IndexOf(child); }
     QAccessibleInterface* childAt(int x, int y) const override
@@ -175,16 +179,14 @@ public:
         if (!Form)
             return nullptr;
         const QPoint at = widget()->mapFromGlobal(QPoint(x, y));
-        if (!Form->IsOverBoard(at.x(), at.y()))
-            return nullptr;
-        return child(TMainForm::CellIndex(
-            {(at.x() - Layout::BoardLeft) / Layout::CellSize, (at.y() - Layout::BoardTop) / Layout::CellSize}));
+        const std::optional<TCell> cell = TMainForm::CellUnder(at.x(), at.y());
+        return cell ? child(Tree::CellIndex(*cell)) : nullptr;
     }
     QAccessibleInterface* focusChild() const override
     {
         if (Form)
             if (const std::optional<TCell> cursor = Form->Cursor())
-                return child(TMainForm::CellIndex(*cursor));
+                return child(Tree::CellIndex(*cursor));
         return QAccessibleWidget::focusChild();
     }
     QRect rect() const override
@@ -197,12 +199,9 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
-            return QStringLiteral("Plansza");
+            return Spoken::BoardName();
         if (t == QAccessible::Description)
-            return QStringLiteral("%1 kolumn, %2 wierszy. Strzałki przesuwają kursor, spacja lub Enter kładzie "
-                                  "następny element. K mówi kolejkę, W wodę, P punkty.")
-                .arg(Columns)
-                .arg(Rows);
+            return Spoken::BoardDescription();
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override
@@ -217,16 +216,23 @@ public:
 
 private:
     QPointer<TMainForm> Form;
-    TChildren<CellCount> Cells;
+    // Made when first asked for, also by a reading method.
+    mutable TChildren<Tree::CellCount> Cells;
 };
 
 // One piece of the queue, top to bottom as drawn: the last is the head.
 class TItemAccessible : public TPart {
 public:
-    TItemAccessible(TMainForm& form, QAccessibleInterface* queue, int index)
-        : TPart(form, queue)
+    TItemAccessible(TMainForm& form, int index)
+        : TPart(form)
         , Index(index)
     {
+    }
+
+    QAccessibleInterface* parent() const override
+    {
+        QAccessibleInterface* window = WindowOf(Form);
+        return window ? window->child(Tree::Queue) : nullptr;
     }
 
     std::size_t Position() const { return std::size_t(QueueItems - 1 - Index); }
@@ -236,15 +242,10 @@ public:
         if (!Form)
             return {};
         const bool there = Position() < Form->Queue().Size();
-        if (t == QAccessible::Name) {
-            if (!there)
-                return QStringLiteral("puste miejsce");
-            const QString piece = Spoken::ElementName(Form->Queue().At(Position()), false);
-            return Position() == 0 ? QStringLiteral("następny ") + piece : piece;
-        }
+        if (t == QAccessible::Name)
+            return Spoken::QueueItemName(Position(), there ? &Form->Queue().At(Position()) : nullptr);
         if (t == QAccessible::Description && there)
-            return Position() == 0 ? QStringLiteral("następny do ułożenia")
-                                   : QStringLiteral("w kolejce, %1. do ułożenia").arg(Position() + 1);
+            return Spoken::QueueItemDescription(Position());
         return {};
     }
     QRect rect() const override { return Form ? OnScreen(*Form, TMainForm::QueueSlot(int(Position()))) : QRect(); }
@@ -264,8 +265,7 @@ public:
     {
         if (!Form)
             return nullptr;
-        auto* self = const_cast<TQueueAccessible*>(this);
-        return self->Items.At(index, [&] { return new TItemAccessible(*Form, self, index); });
+        return Items.At(index, [&] { return new TItemAccessible(*Form, index); });
     }
     int indexOfChild(const QAccessibleInterface* child) const override { return Items.IndexOf(child); }
     QAccessibleInterface* childAt(int x, int y) const override
@@ -278,16 +278,16 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
-            return QStringLiteral("Kolejka elementów");
+            return Spoken::QueueName();
         if (t == QAccessible::Description)
-            return QStringLiteral("od góry, na dole następny element do ułożenia");
+            return Spoken::QueueDescription();
         return {};
     }
     QRect rect() const override { return Form ? OnScreen(*Form, Layout::QueueColumn) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::List; }
 
 private:
-    TChildren<QueueItems> Items;
+    mutable TChildren<QueueItems> Items;
 };
 
 // The status line: its name is its text as spoken.
@@ -297,7 +297,7 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        return Form && t == QAccessible::Name ? Form->StatusSpoken() : QString();
+        return Form && t == QAccessible::Name ? Spoken::StatusLine(Form->StatusShown()) : QString();
     }
     QRect rect() const override { return Form ? OnScreen(*Form, Form->StatusBandRect()) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::StatusBar; }
@@ -307,15 +307,18 @@ public:
 // screen reader speaks as it appears.
 class TMessageAccessible : public TPart {
 public:
-    TMessageAccessible(TMainForm& form, QAccessibleInterface* window, int slot)
-        : TPart(form, window)
+    TMessageAccessible(TMainForm& form, int slot)
+        : TPart(form)
         , Slot(slot)
     {
     }
 
     QString text(QAccessible::Text t) const override
     {
-        return Form && t == QAccessible::Name ? Form->Message(Slot) : QString();
+        if (!Form || t != QAccessible::Name)
+            return {};
+        const auto* announcer = dynamic_cast<const TScreenReaderAnnouncer*>(Form->Announcer());
+        return announcer ? announcer->Message(Slot) : QString();
     }
     QRect rect() const override { return Form ? OnScreen(*Form, Form->StatusBandRect()) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::Notification; }
@@ -333,20 +336,19 @@ public:
     {
     }
 
-    int childCount() const override { return TMainForm::AccessibleParts + QAccessibleWidget::childCount(); }
+    int childCount() const override { return Tree::Parts + QAccessibleWidget::childCount(); }
     QAccessibleInterface* child(int index) const override
     {
-        if (index >= TMainForm::AccessibleParts)
-            return QAccessibleWidget::child(index - TMainForm::AccessibleParts);
+        if (index >= Tree::Parts)
+            return QAccessibleWidget::child(index - Tree::Parts);
         if (!Form || index < 0)
             return nullptr;
-        auto* self = const_cast<TWindowAccessible*>(this);
-        return self->Parts.At(index, [&]() -> QAccessibleInterface* {
-            if (index == TMainForm::AccessibleQueue)
-                return new TQueueAccessible(*Form, self);
-            if (index == TMainForm::AccessibleStatus)
-                return new TStatusAccessible(*Form, self);
-            return new TMessageAccessible(*Form, self, index - TMainForm::AccessibleFirstMessage);
+        return Parts.At(index, [&]() -> QAccessibleInterface* {
+            if (index == Tree::Queue)
+                return new TQueueAccessible(*Form);
+            if (index == Tree::Status)
+                return new TStatusAccessible(*Form);
+            return new TMessageAccessible(*Form, index - Tree::FirstMessage);
         });
     }
     int indexOfChild(const QAccessibleInterface* child) const override
@@ -354,16 +356,16 @@ public:
         if (child && !child->object())
             return Parts.IndexOf(child);
         const int widget = QAccessibleWidget::indexOfChild(child);
-        return widget < 0 ? -1 : TMainForm::AccessibleParts + widget;
+        return widget < 0 ? -1 : Tree::Parts + widget;
     }
     QAccessibleInterface* childAt(int x, int y) const override
     {
         // The queue and the status line lie over the board's view, which
         // fills the client area: they are looked for first.
-        for (int i : {TMainForm::AccessibleQueue, TMainForm::AccessibleStatus})
+        for (int i : {Tree::Queue, Tree::Status})
             if (QAccessibleInterface* part = child(i); part && part->rect().contains(x, y))
                 return part;
-        for (int i = TMainForm::AccessibleParts; i < childCount(); ++i)
+        for (int i = Tree::Parts; i < childCount(); ++i)
             if (QAccessibleInterface* widget = child(i); widget && widget->rect().contains(x, y))
                 return widget;
         return nullptr;
@@ -371,13 +373,115 @@ public:
 
 private:
     QPointer<TMainForm> Form;
-    TChildren<TMainForm::AccessibleParts> Parts;
+    mutable TChildren<Tree::Parts> Parts;
+};
+
+// A menu item whose caption holds punctuation a screen reader would read
+// aloud ("Wstrzymaj/wznów grę", "O programie..."), named by its spoken form;
+// the menu still draws the caption.  Qt's own items answer for the others.
+class TMenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    TMenuItemAccessible(QMenu& menu, QAction& action)
+        : Menu(&menu)
+        , Action(&action)
+    {
+    }
+
+    bool isValid() const override { return Menu && Action; }
+    QObject* object() const override { return Action; }
+    QWindow* window() const override { return Menu ? Menu->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return Menu ? QAccessible::queryAccessibleInterface(Menu) : nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (!Action)
+            return {};
+        if (t == QAccessible::Name)
+            return Spoken::MenuItem(Action->text());
+        if (t == QAccessible::Accelerator)
+            return Action->shortcut().toString(QKeySequence::NativeText);
+        return {};
+    }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect r = Menu->actionGeometry(Action);
+        return QRect(Menu->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        s.focusable = true;
+        s.focused = s.hotTracked = Menu->activeAction() == Action;
+        s.disabled = !Action->isEnabled();
+        s.invisible = !Action->isVisible() || !Menu->isVisible();
+        s.checkable = Action->isCheckable();
+        s.checked = Action->isChecked();
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        return Action && Action->isEnabled() ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString& name) override
+    {
+        if (Action && Action->isEnabled() && name == pressAction())
+            Action->trigger();
+    }
+    QStringList keyBindingsForAction(const QString& name) const override
+    {
+        if (!Action || name != pressAction() || Action->shortcut().isEmpty())
+            return {};
+        return {Action->shortcut().toString(QKeySequence::NativeText)};
+    }
+
+private:
+    QPointer<QMenu> Menu;
+    QPointer<QAction> Action;
+};
+
+std::unique_ptr<TAnnouncer> MakeAnnouncer(TMainForm& form)
+{
+    if (!QAccessible::isActive())
+        return nullptr;
+    return std::make_unique<TScreenReaderAnnouncer>(form);
+}
+
+// Listeners come and go while the program runs (a screen reader started
+// or stopped): every main window is told.
+class TListenerWatch : public QAccessible::ActivationObserver {
+public:
+    void accessibilityActiveChanged(bool active) override
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<TMainForm*>(widget))
+                form->ListenersChanged(active);
+    }
 };
 
 QAccessibleInterface* Factory(const QString&, QObject* object)
 {
     if (auto* form = qobject_cast<TMainForm*>(object))
         return new TWindowAccessible(*form);
+    if (auto* action = qobject_cast<QAction*>(object); action && !Spoken::MenuItem(action->text()).isEmpty())
+        for (QObject* holder : action->associatedObjects())
+            if (auto* menu = qobject_cast<QMenu*>(holder))
+                return new TMenuItemAccessible(*menu, *action);
     if (auto* widget = qobject_cast<QWidget*>(object))
         if (auto* form = qobject_cast<TMainForm*>(widget->window()); form && form->BoardView() == widget)
             return new TBoardAccessible(widget, *form);
@@ -392,6 +496,9 @@ void Install()
 {
     static const bool installed = [] {
         QAccessible::installFactory(Factory);
+        TMainForm::SetAnnouncerMaker(MakeAnnouncer);
+        static TListenerWatch watch;
+        QAccessible::installActivationObserver(&watch);
         return true;
     }();
     (void)installed;

@@ -6,17 +6,18 @@
 // say what lies on them and, as their description, where they lie.  The
 // keyboard's cursor is the focused cell.
 //
-// The window tells what changed through Qt's own events, naming these parts
-// by their child indexes; the interfaces here read it through its public
-// queries.  Each interface makes its children the first time they are asked
-// for, and gives them up when it goes.
+// The interfaces read the window through its public queries; its
+// announcer (announcer.h), made while something listens, tells what
+// changed.  Each interface makes its children the first time they are
+// asked for, and gives them up when it goes.
 #pragma once
 
 namespace Accessibility {
 
-// Registers the interfaces with Qt.  Call once the application object
-// exists: Qt's own factory for widgets, installed by QApplication, would
-// otherwise answer first.
+// Registers the interfaces with Qt, and the main windows' announcers with
+// the windows, for as long as assistive technology listens.  Call once the
+// application object exists: Qt's own factory for widgets, installed by
+// QApplication, would otherwise answer first.
 void Install();
 
 }  // namespace Accessibility

@@ -119,6 +119,7 @@ void TGame::PlaceObstacles()
 void TGame::Start()
 {
     GameState = TGameState::Running;
+    Flowing = false;
     GameQueue.Refill(Random);
 }
 
@@ -203,6 +204,8 @@ TTick TGame::Flow()
     const TCell here = Front.Cell();
     TGridElement& current = GameBoard.At(here);
     TTick tick;
+    tick.Started = !Flowing;
+    Flowing = true;
     tick.WrongFlows = current.HasWayOn(Front.Dir) ? 0 : 1;
 
     // Inside the element: one more line of it.
@@ -236,8 +239,10 @@ TTick TGame::Flow()
         return tick;
     }
     const int wrongFlows = tick.WrongFlows;
+    const bool started = tick.Started;
     tick = End(current.GetIsEnd());
     tick.WrongFlows = wrongFlows;
+    tick.Started = started;
     return tick;
 }
 

@@ -66,6 +66,7 @@ struct TTick {
     bool Won = false;   // Ended: the water filled the drain
     int Settled = 0;    // Ended: points taken for the pipe pieces left dry
     int WrongFlows = 0; // how often the water found no way on (see HasWayOn)
+    bool Started = false; // the water moved for the first time in this game
 };
 
 class TGame {
@@ -135,6 +136,7 @@ private:
     std::int32_t GameScore = 0;
     double Delay = 0.0;
     TWaterFront Front;
+    bool Flowing = false;      // the water has moved in this game
     TCell SourceCell{-1, -1};  // where the water front started, if anywhere
     TBoard GameBoard;
     TQueue GameQueue;

@@ -32,6 +32,11 @@ TRect TMainForm::QueueSlot(int position)
     return Rect(22, 228 - 55 * position, 72, 278 - 55 * position);
 }
 
+QWidget* TMainForm::BoardView() const
+{
+    return Client;
+}
+
 void TMainForm::BuildBackdrop(int scale)
 {
     TBitmap mascot;
@@ -156,22 +161,47 @@ void TMainForm::PresentFrame()
         ShowFrame(std::nullopt);
 }
 
+QString LevelWord(TLevel level)
+{
+    switch (level) {
+    case TLevel::Beginner: return QStringLiteral("początkujący");
+    case TLevel::Intermediate: return QStringLiteral("średniozaawansowany");
+    case TLevel::Expert: return QStringLiteral("ekspert");
+    }
+    return {};
+}
+
+TStatusLine TMainForm::CurrentStatus() const
+{
+    if (StatusShownAtEnd)
+        return *StatusShownAtEnd;
+    // Only a running game's line shows the score and the level.
+    if (GameState() == TGameState::Running)
+        return {TGameState::Running, Score(), CheckedLevel()};
+    return {GameState()};
+}
+
+TStatusLine TMainForm::StatusShown() const
+{
+    return StatusBand ? StatusBandLine : CurrentStatus();
+}
+
 QString TMainForm::StatusText() const
 {
-    return StatusText(GameState(), Score());
+    return StatusText(CurrentStatus());
 }
 
 QString TMainForm::StatusText(TGameState state, std::int32_t score) const
 {
-    switch (state) {
-    case TGameState::Running: {
-        const TLevel level = CheckedLevel();
-        const QString word = level == TLevel::Beginner       ? QStringLiteral("początkujący")
-                             : level == TLevel::Intermediate ? QStringLiteral("średniozaawansowany")
-                                                             : QStringLiteral("ekspert");
-        return QStringLiteral("Zdobyte punkty: ") + QString::number(score) +
-               QStringLiteral("                Poziom: ") + word;
-    }
+    return StatusText(TStatusLine{state, score, CheckedLevel()});
+}
+
+QString TMainForm::StatusText(const TStatusLine& line) const
+{
+    switch (line.State) {
+    case TGameState::Running:
+        return QStringLiteral("Zdobyte punkty: ") + QString::number(line.Score) +
+               QStringLiteral("                Poziom: ") + LevelWord(line.Level);
     case TGameState::Paused:
         return QStringLiteral("Gra wstrzymana - naciśnij F3 aby wznowić.");
     default:
@@ -188,7 +218,8 @@ TRect TMainForm::StatusBandRect() const
 void TMainForm::DrawStatusLine()
 {
     const TRect band = StatusBandRect();
-    const QString text = StatusShownAtEnd.value_or(StatusText());
+    const TStatusLine line = CurrentStatus();
+    const QString text = StatusText(line);
     if (!StatusBand || StatusBand->Scale() != BackBitmap->Scale()) {
         StatusBand = std::make_unique<TBitmap>(band.Width(), band.Height(), BackBitmap->Scale());
         StatusBandText.clear();
@@ -212,6 +243,11 @@ void TMainForm::DrawStatusLine()
     if (newText || BackDamage.intersects(band.ToQRect())) {
         BackCanvas->CopyRect(band, StatusBand->Canvas(), Rect(0, 0, band.Width(), band.Height()));
         Damage(band);
+    }
+    if (line != StatusBandLine) {
+        StatusBandLine = line;
+        if (Listener)
+            Listener->StatusChanged();
     }
 }
 

@@ -5,7 +5,6 @@
 // holds it.
 #include "main/mainform.h"
 
-#include "main/spoken.h"
 #include "platform/application.h"
 #include "platform/heldkeys.h"
 
@@ -77,7 +76,10 @@ void TMainForm::CloseMenusWithKeys()
         // A screen reader names the menu it enters by the menu's name.
         menu->setAccessibleName(menu->title());
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { MenuOpened(menu); });
-        connect(menu, &QMenu::aboutToHide, this, [this] { TellFocusAfterMenus(); });
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            if (Listener)
+                Listener->MenusClosed();
+        });
     }
     installEventFilter(new TLoneAltKeeper(this));
 }
@@ -93,9 +95,7 @@ void TMainForm::keyPressEvent(QKeyEvent* event)
         return;
     }
     bool handled = false;
-    KeyHeld = repeats;
-    RunGuarded("obsługi klawiatury", [&] { handled = KeyPressed(event->key()); });
-    KeyHeld = false;
+    RunGuarded("obsługi klawiatury", [&] { handled = KeyPressed(key, repeats); });
     if (handled)
         event->accept();
     else
@@ -108,13 +108,16 @@ void TMainForm::keyReleaseEvent(QKeyEvent* event)
     case Qt::Key_Left:
     case Qt::Key_Up:
     case Qt::Key_Right:
-    case Qt::Key_Down: ArrowReleased(); break;
+    case Qt::Key_Down:
+        if (Listener)
+            Listener->ArrowReleased();
+        break;
     default: break;
     }
     QMainWindow::keyReleaseEvent(event);
 }
 
-bool TMainForm::KeyPressed(int key)
+bool TMainForm::KeyPressed(int key, bool held)
 {
     if (key == Qt::Key_Escape && DragActive) {
         CancelDrag();
@@ -128,26 +131,24 @@ bool TMainForm::KeyPressed(int key)
         OpenMenuBar();
         return true;
     }
-    if (SpeakOnDemand(key))
-        return true;
     if (GameState() != TGameState::Running)
-        return false;
+        return Listener && Listener->KeyAsked(key, held);
     switch (key) {
-    case Qt::Key_Left: MoveCursor(TSide::Left); return true;
-    case Qt::Key_Up: MoveCursor(TSide::Top); return true;
-    case Qt::Key_Right: MoveCursor(TSide::Right); return true;
-    case Qt::Key_Down: MoveCursor(TSide::Bottom); return true;
+    case Qt::Key_Left: MoveCursor(TSide::Left, held); return true;
+    case Qt::Key_Up: MoveCursor(TSide::Top, held); return true;
+    case Qt::Key_Right: MoveCursor(TSide::Right, held); return true;
+    case Qt::Key_Down: MoveCursor(TSide::Bottom, held); return true;
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (CursorShown)
             LayHead(CursorCell);
         return CursorShown;
-    default: return false;
+    default: return Listener && Listener->KeyAsked(key, held);
     }
 }
 
-void TMainForm::MoveCursor(TSide side)
+void TMainForm::MoveCursor(TSide side, bool held)
 {
     // The first press of a game shows the cursor in front of the source's
     // opening, wherever the water has run since (on the source itself when
@@ -169,15 +170,13 @@ void TMainForm::MoveCursor(TSide side)
     }
     CursorShown = true;
     PresentFrame();
-    // A held arrow's cell is told once the arrow comes up; the edge is
-    // said once, for a press against it, however often it is pressed.
-    if (!atEdge) {
-        EdgeTold = false;
-        TellCursor(KeyHeld);
-    } else if (!EdgeTold && !KeyHeld) {
-        EdgeTold = true;
-        Say(Spoken::Edge());
-    }
+    if (Listener)
+        Listener->CursorMoved(atEdge, held);
+}
+
+std::optional<TCell> TMainForm::Cursor() const
+{
+    return CursorShown ? std::optional<TCell>(CursorCell) : std::nullopt;
 }
 
 void TMainForm::HideCursor(bool forNewGame)
@@ -185,7 +184,8 @@ void TMainForm::HideCursor(bool forNewGame)
     if (forNewGame)
         CursorPlaced = false;
     CursorShown = false;
-    TellBoardFocus();
+    if (Listener)
+        Listener->CursorHidden();
 }
 
 void TMainForm::LaidWithTheMouse(TCell cell)
@@ -216,7 +216,8 @@ void TMainForm::MenuOpened(QMenu* menu)
     QTimer::singleShot(0, menu, [this, menu] {
         if (menu->isVisible() && menu->activeAction() && !menu->underMouse())
             menu->setActiveAction(nullptr);
-        TellMenuFocus();
+        if (Listener && menu->isVisible())
+            Listener->MenuShown(*menu);
     });
 }
 
@@ -225,21 +226,14 @@ void TMainForm::MenuOpened(QMenu* menu)
 bool TMainForm::LayHead(TCell cell)
 {
     const TDrop drop = Game.Drop(cell);
-    if (!drop.Accepted) {
-        if (Listened())
-            Say(Spoken::Refused(drop.Refused));
-        return false;
+    if (drop.Accepted) {
+        PutElement(cell);
+        DrawQueue();
+        PresentFrame();
     }
-    PutElement(cell);
-    DrawQueue();
-    PresentFrame();
-    if (Listened()) {
-        TellCell(cell);
-        TellQueue();
-        TellStatus();
-        Say(Spoken::Laid(Board().At(cell), drop.Cost, Score(), Queue().Head()));
-    }
-    return true;
+    if (Listener)
+        Listener->Dropped(cell, drop);
+    return drop.Accepted;
 }
 
 void TMainForm::DrawCursor(TCanvas& frame) const

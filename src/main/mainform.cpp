@@ -2,7 +2,6 @@
 // difficulty levels.
 #include "main/mainform.h"
 
-#include "main/spoken.h"
 #include "main/widgets.h"
 #include "platform/application.h"
 
@@ -24,6 +23,12 @@
 #include <cmath>
 
 namespace {
+
+TAnnouncerMaker& AnnouncerMaker()
+{
+    static TAnnouncerMaker maker = nullptr;
+    return maker;
+}
 
 // Connects a menu item to its handler, run under the fault policy.
 template <typename THandler>
@@ -52,11 +57,26 @@ TMainForm::TMainForm(TRandomGenerator& random, QWidget* parent)
 {
     CreateComponents();
     FormCreate(this);
+    ListenersChanged(true);
 }
 
 TMainForm::~TMainForm()
 {
+    Listener.reset();
     FormDestroy(this);
+}
+
+void TMainForm::SetAnnouncerMaker(TAnnouncerMaker maker)
+{
+    AnnouncerMaker() = maker;
+}
+
+void TMainForm::ListenersChanged(bool listening)
+{
+    if (!listening)
+        Listener.reset();
+    else if (!Listener && AnnouncerMaker())
+        Listener = AnnouncerMaker()(*this);
 }
 
 void TMainForm::CreateComponents()
@@ -206,7 +226,6 @@ void TMainForm::StateChanged()
     SyncTimer();
     Gra1Click(nullptr);
     UpdateHandle();
-    TellStatus();
 }
 
 void TMainForm::Pauza1Click(QObject*)
@@ -218,7 +237,8 @@ void TMainForm::Pauza1Click(QObject*)
         Game.Resume();
     StateChanged();
     PresentFrame();
-    Say(GameState() == TGameState::Paused ? Spoken::Paused() : Spoken::Resumed());
+    if (Listener)
+        Listener->PauseChanged();
 }
 
 void TMainForm::Zakocz1Click(QObject*)
@@ -369,11 +389,8 @@ bool TMainForm::GrabsPointer() const
 
 void TMainForm::ActivationChanged()
 {
-    // The window system may hand the activation back to the window while
-    // the keys go from one menu to the next; the menu's item keeps the
-    // focus a screen reader follows.
-    if (QApplication::activePopupWidget())
-        TellMenuFocus();
+    if (Listener)
+        Listener->ActivationChanged();
     // A Wayland compositor never tells a window that it was minimized (Qt
     // reports the request and then a state without it); what it always
     // tells is that the window is no longer the active one.  There, leaving

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/game.h"
+#include "main/announcer.h"
 #include "main/cellpicture.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
@@ -33,6 +34,18 @@ class TFrameView;
 class TMainFormSeam;
 
 enum class TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+
+// What the status line shows: the prompt to start a game, the pause, or
+// the score and the level.
+struct TStatusLine {
+    TGameState State = TGameState::NoGame;
+    std::int32_t Score = 0;
+    TLevel Level = TLevel::Beginner;
+    bool operator==(const TStatusLine&) const = default;
+};
+
+// A level's name as the status line shows it, in lower case.
+QString LevelWord(TLevel level);
 
 // Window geometry, in client pixels.
 namespace Layout {
@@ -98,6 +111,8 @@ public:
 
     // Placing pieces.
     bool IsOverBoard(int x, int y) const;
+    // The board's cell under a point of the client area, if any.
+    static std::optional<TCell> CellUnder(int x, int y);
     void FormDragOver(QObject* Sender, QObject* Source, int X, int Y, TDragState State, bool& Accept);
     void FormDragDrop(QObject* Sender, QObject* Source, int X, int Y);
     void Image1EndDrag(QObject* Sender, QObject* Target, int X, int Y);
@@ -128,26 +143,20 @@ public:
 
     // What assistive technology reads of the window beside its widgets:
     // the view the board is drawn in, the cell under the keyboard's cursor
-    // while it is shown, the status line as it is spoken, where the status
-    // band lies, and the last messages the window spoke, one a slot.
+    // while it is shown, what the status line shows (as drawn last) and
+    // where it lies, and the game itself.
     QWidget* BoardView() const;
     std::optional<TCell> Cursor() const;
-    QString StatusSpoken() const;
+    TStatusLine StatusShown() const;
     TRect StatusBandRect() const;
-    static constexpr int MessageSlots = 4;
-    const QString& Message(int slot) const;
-    // The window's accessible interface has these parts before its
-    // widgets, at these child indexes: the queue, the status line, then
-    // the message slots.  The window tells what changed in them by those
-    // indexes, and in the board's cells by their index in reading order.
-    static constexpr int AccessibleQueue = 0;
-    static constexpr int AccessibleStatus = 1;
-    static constexpr int AccessibleFirstMessage = 2;
-    static constexpr int AccessibleParts = AccessibleFirstMessage + MessageSlots;
-    static constexpr int CellIndex(TCell cell) { return cell.Row * Columns + cell.Column; }
-    // A move of the cursor this many milliseconds or less after the one
-    // before is told to a screen reader once the arrow has come up.
-    static constexpr int FocusPause = 150;
+    const TGame& Rules() const { return Game; }
+
+    // Who makes the windows' announcers (announcer.h).  A window asks for
+    // one as it is made and again when it is told that listeners came, and
+    // drops it when they went: it holds one only while something listens.
+    static void SetAnnouncerMaker(TAnnouncerMaker maker);
+    void ListenersChanged(bool listening);
+    TAnnouncer* Announcer() const { return Listener.get(); }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -173,6 +182,9 @@ private:
     void ChooseLevel(QAction* item);
     void SyncTimer();
     void StateChanged();
+    void StartGame(const std::function<void(TGame&)>& layOut);
+    TStatusLine CurrentStatus() const;
+    QString StatusText(const TStatusLine& line) const;
     void BuildBackdrop(int scale);
     void BuildBackBuffer();
     int ScreenScale() const;
@@ -184,8 +196,8 @@ private:
     void Damage(const TRect& rect);
     void ShowFrame(std::optional<TRect> square);
 
-    bool KeyPressed(int key);
-    void MoveCursor(TSide side);
+    bool KeyPressed(int key, bool held);
+    void MoveCursor(TSide side, bool held);
     void HideCursor(bool forNewGame);
     void LaidWithTheMouse(TCell cell);
     void OpenMenuBar();
@@ -194,22 +206,6 @@ private:
     void CloseMenusWithKeys();
     bool LayHead(TCell cell);
     void DrawCursor(TCanvas& frame) const;
-
-    // Telling assistive technology what changed (telling.cpp); nothing is
-    // built or sent while nothing listens.
-    static bool Listened();
-    void Say(const QString& text);
-    void TellCell(TCell cell);
-    void TellQueue();
-    void TellStatus();
-    void TellCursor(bool held);
-    void TellFocus();
-    void ArrowReleased();
-    void TellBoardFocus();
-    void TellTick(const TTick& tick);
-    bool SpeakOnDemand(int key);
-    void TellMenuFocus();
-    void TellFocusAfterMenus();
 
     void BeginDrag();
     void DragMove(int x, int y);
@@ -270,7 +266,8 @@ private:
     // the band keeps showing until the result is told.
     std::unique_ptr<TBitmap> StatusBand;
     QString StatusBandText;
-    std::optional<QString> StatusShownAtEnd;
+    TStatusLine StatusBandLine;
+    std::optional<TStatusLine> StatusShownAtEnd;
 
     // The drag of a piece.
     bool DragHover = false;     // a piece hovers over the board
@@ -286,25 +283,6 @@ private:
     bool CursorShown = false;
     bool CursorPlaced = false;
 
-    // What was last told: the messages in their slots, the status line,
-    // the cell given the focus; whether the water's start was told in this
-    // game; the result of the last game, as spoken.
-    std::array<QString, MessageSlots> Messages;
-    int NextMessage = 0;
-    QString StatusTold;
-    std::optional<TCell> FocusTold;
-    // The time since the cursor last moved, whether telling its focus is
-    // put off until the arrow comes up, and the wait for a key really up.
-    QElapsedTimer FocusPacer;
-    bool FocusPending = false;
-    QTimer* FocusLater = nullptr;
-    static constexpr int KeyUpPause = 60;
-    bool EdgeTold = false;
-    // The key being handled repeats a key held down.
-    bool KeyHeld = false;
-    bool WaterStartTold = false;
-    QString LastResult;
-
     bool Activated = false;
     bool IconRequested = false;
     bool PausedByWindowSystem = false;
@@ -314,6 +292,9 @@ private:
 
     // Called after every frame the window is given to show (for the tests).
     std::function<void()> FramePresented;
+
+    // Who listens beside the screen, while something does.
+    std::unique_ptr<TAnnouncer> Listener;
 
     // A drag in progress is given up before any modal window opens.
     TBeforeModalHook EndDragBeforeModal{[this] { CancelDrag(); }};

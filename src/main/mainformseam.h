@@ -31,13 +31,7 @@ public:
     // Starts a game on a board laid out by the caller, and draws it.
     void StartOn(TLevel level, TBoard board) const
     {
-        Form.CancelDrag();
-        Form.HideCursor(true);
-        Form.Game.StartOn(level, std::move(board));
-        Form.WaterStartTold = false;
-        Form.BuildPictures();
-        Form.StateChanged();
-        Form.RedrawAll();
+        Form.StartGame([&](TGame& game) { game.StartOn(level, std::move(board)); });
     }
 
     // The window system the window believes it lives in.

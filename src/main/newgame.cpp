@@ -2,22 +2,22 @@
 // checked level; the window draws it all anew.
 #include "main/mainform.h"
 
-#include "main/spoken.h"
-
 void TMainForm::Nowagra1Click(QObject*)
+{
+    StartGame([this](TGame& game) { game.NewGame(CheckedLevel()); });
+}
+
+// Whatever the game was doing is given up, the rules lay the new game out,
+// and the window shows it.
+void TMainForm::StartGame(const std::function<void(TGame&)>& layOut)
 {
     CancelDrag();
     HideCursor(true);
     PausedByWindowSystem = false;
-    Game.NewGame(CheckedLevel());
-    WaterStartTold = false;
+    layOut(Game);
     BuildPictures();
     StateChanged();
     RedrawAll();
-    // The cells are read anew when asked for; only the queue's items are
-    // told, and what the game is.
-    if (Listened()) {
-        TellQueue();
-        Say(Spoken::NewGame(Game.Level(), StartDelay()));
-    }
+    if (Listener)
+        Listener->GameStarted();
 }

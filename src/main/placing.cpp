@@ -11,8 +11,15 @@
 
 bool TMainForm::IsOverBoard(int x, int y) const
 {
-    return x >= Layout::BoardLeft && x < Layout::BoardLeft + Columns * Layout::CellSize && y >= Layout::BoardTop &&
-           y < Layout::BoardTop + Rows * Layout::CellSize;
+    return CellUnder(x, y).has_value();
+}
+
+std::optional<TCell> TMainForm::CellUnder(int x, int y)
+{
+    if (x < Layout::BoardLeft || x >= Layout::BoardLeft + Columns * Layout::CellSize || y < Layout::BoardTop ||
+        y >= Layout::BoardTop + Rows * Layout::CellSize)
+        return std::nullopt;
+    return TCell{(x - Layout::BoardLeft) / Layout::CellSize, (y - Layout::BoardTop) / Layout::CellSize};
 }
 
 void TMainForm::FormDragOver(QObject*, QObject* Source, int X, int Y, [[maybe_unused]] TDragState State,
@@ -40,12 +47,9 @@ void TMainForm::FormDragOver(QObject*, QObject* Source, int X, int Y, [[maybe_un
 
 void TMainForm::FormDragDrop(QObject*, [[maybe_unused]] QObject* Source, int X, int Y)
 {
-    if (!IsOverBoard(X, Y))
-        return;
-    // A refused drop is silent.
-    const TCell cell{(X - Layout::BoardLeft) / Layout::CellSize, (Y - Layout::BoardTop) / Layout::CellSize};
-    if (LayHead(cell))
-        LaidWithTheMouse(cell);
+    // A refused drop leaves the board as it was.
+    if (const std::optional<TCell> cell = CellUnder(X, Y); cell && LayHead(*cell))
+        LaidWithTheMouse(*cell);
 }
 
 void TMainForm::Image1EndDrag(QObject*, [[maybe_unused]] QObject* Target, [[maybe_unused]] int X,

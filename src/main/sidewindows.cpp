@@ -12,10 +12,12 @@ namespace {
 // A new window at every opening, shown modally and destroyed afterwards, so
 // nothing carries over from one opening to the next.
 template <typename TWindow>
-void ShowModalWindow()
+void ShowModalWindow(TAnnouncer* listener)
 {
     NotifyBeforeModal();
     auto window = std::make_unique<TWindow>(nullptr);
+    if (listener)
+        listener->SideWindowOpening(*window);
     window->exec();
 }
 
@@ -26,12 +28,12 @@ void TMainForm::Zasadygry1Click(QObject*)
     // A running game is paused first and stays paused afterwards.
     if (GameState() == TGameState::Running)
         Pauza1Click(nullptr);
-    ShowModalWindow<THelpForm>();
+    ShowModalWindow<THelpForm>(Listener.get());
 }
 
 void TMainForm::Oprogramie1Click(QObject*)
 {
     if (GameState() == TGameState::Running)
         Pauza1Click(nullptr);
-    ShowModalWindow<TAboutBox>();
+    ShowModalWindow<TAboutBox>(Listener.get());
 }

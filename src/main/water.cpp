@@ -1,7 +1,6 @@
 // The flow of the water, one pixel line a tick, and the end of a game.
 #include "main/mainform.h"
 
-#include "main/spoken.h"
 #include "platform/dialogs.h"
 
 void TMainForm::Timer1Timer(QObject*)
@@ -9,22 +8,24 @@ void TMainForm::Timer1Timer(QObject*)
     const TTick tick = Game.Tick();
     for (int i = 0; i < tick.WrongFlows; ++i)
         ShowMessage(QString::fromUtf8(WrongFlowMessage));
-    TellTick(tick);
     switch (tick.What) {
     case TTick::TWhat::Nothing:
     case TTick::TWhat::Countdown:
         // The countdown draws nothing.
-        return;
+        break;
     case TTick::TWhat::Filled:
     case TTick::TWhat::Entered:
         Picture(tick.Cell).FillLine(tick.Line);
         DrawCell(tick.Cell);
         PresentFrame();
-        return;
+        break;
     case TTick::TWhat::Ended:
         EndGame(tick.Won, tick.Settled);
         return;
     }
+    // What the tick changed is drawn, then told.
+    if (Listener)
+        Listener->Ticked(tick);
 }
 
 void TMainForm::EndGame(bool won, int settled)
@@ -33,18 +34,17 @@ void TMainForm::EndGame(bool won, int settled)
     // pieces.  Until the result is told, the status line still shows the
     // game running: as it stood when the water stopped, then with the
     // settled score.
-    StatusShownAtEnd = StatusText(TGameState::Running, Score() + settled);
+    StatusShownAtEnd = TStatusLine{TGameState::Running, Score() + settled, CheckedLevel()};
     CancelDrag();
     HideCursor(true);
     StateChanged();
-    StatusShownAtEnd = StatusText(TGameState::Running, Score());
+    StatusShownAtEnd->Score = Score();
     PresentFrame();
     StatusShownAtEnd.reset();
 
     const QString text = (won ? QStringLiteral("Koniec gry - wygrana.\n\nZdobyte punkty: ")
                               : QStringLiteral("Koniec gry - woda wyciekła.\n\nZdobyte punkty: ")) +
                          QString::number(Score());
-    LastResult = Spoken::Plain(text);
-    ShowMessage(text, LastResult);
+    ShowMessage(text, Listener ? Listener->GameEnded(won) : QString());
     PresentFrame();
 }

@@ -1,11 +1,10 @@
 // The program's entry point.
-#include "accessibility/accessible.h"
 #include "game/random.h"
 #include "main/mainform.h"
 #include "platform/application.h"
-#include "platform/dialogs.h"
 #include "startup/commandline.h"
 #include "startup/platform.h"
+#include "startup/setup.h"
 
 #include "buildsettings.h"
 
@@ -138,12 +137,10 @@ int main(int argc, char** argv)
         }
         WriteLine(FallbackNote(startup.Plan, started, startup.MissingPlugins, startup.Environment));
 
-        SetApplicationTitle(QStringLiteral("Kranolit"));
         QGuiApplication::setApplicationName(QStringLiteral("kranolit"));
         QGuiApplication::setApplicationVersion(QString::fromUtf8(BuildSettings::ProgramVersion));
         QGuiApplication::setDesktopFileName(QStringLiteral("pl.kranolit.Kranolit"));
-
-        Accessibility::Install();
+        SetUpApplication();
         TMainForm form(random);
         if (const auto level = StartLevel(commandLine))
             form.CheckLevel(*level);

@@ -1,7 +1,7 @@
-#include "main/spoken.h"
+#include "accessibility/spoken.h"
 
-#include <QRegularExpression>
 #include <QStringList>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -144,16 +144,6 @@ QString InCell(TCell cell)
     return QStringLiteral("w kolumnie %1, wierszu %2").arg(cell.Column + 1).arg(cell.Row + 1);
 }
 
-QString LevelName(TLevel level)
-{
-    switch (level) {
-    case TLevel::Beginner: return QStringLiteral("początkujący");
-    case TLevel::Intermediate: return QStringLiteral("średniozaawansowany");
-    case TLevel::Expert: return QStringLiteral("ekspert");
-    }
-    return {};
-}
-
 QString Seconds(int seconds)
 {
     const int tens = seconds % 100 / 10;
@@ -164,24 +154,65 @@ QString Seconds(int seconds)
     return QStringLiteral("%1 %2").arg(seconds).arg(QString::fromUtf8(noun));
 }
 
-QString Plain(const QString& drawn)
+int WholeSeconds(double seconds)
 {
-    QString text = drawn;
-    // Words set apart by a wide gap, as the status line sets the score and
-    // the level, are parted by a comma.
-    static const QRegularExpression gap(QStringLiteral("[ ]{2,}"));
-    text.replace(gap, QStringLiteral(", "));
-    text.replace(QStringLiteral(" - "), QStringLiteral(", "));
-    text.remove(QLatin1Char(':'));
-    text.replace(QLatin1Char(';'), QLatin1Char(','));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text.simplified();
+    // A hair above a whole number is the arithmetic of the clock, not a
+    // second more.
+    return std::max(1, int(std::ceil(seconds - 1e-6)));
+}
+
+QString StatusLine(const TStatusLine& line)
+{
+    switch (line.State) {
+    case TGameState::Running:
+        return QStringLiteral("Zdobyte punkty %1, Poziom %2").arg(line.Score).arg(LevelWord(line.Level));
+    case TGameState::Paused: return QStringLiteral("Gra wstrzymana, naciśnij F3 aby wznowić.");
+    case TGameState::NoGame: break;
+    }
+    return QStringLiteral("Naciśnij F2, aby rozpocząć nową grę.");
+}
+
+QString BoardName()
+{
+    return QStringLiteral("Plansza");
+}
+
+QString BoardDescription()
+{
+    return QStringLiteral("%1 kolumn, %2 wierszy. Strzałki przesuwają kursor, spacja lub Enter kładzie "
+                          "następny element. K mówi kolejkę, W wodę, P punkty.")
+        .arg(Columns)
+        .arg(Rows);
+}
+
+QString QueueName()
+{
+    return QStringLiteral("Kolejka elementów");
+}
+
+QString QueueDescription()
+{
+    return QStringLiteral("od góry, na dole następny element do ułożenia");
+}
+
+QString QueueItemName(std::size_t position, const TGridElement* piece)
+{
+    if (!piece)
+        return QStringLiteral("puste miejsce");
+    const QString name = ElementName(*piece, false);
+    return position == 0 ? QStringLiteral("następny ") + name : name;
+}
+
+QString QueueItemDescription(std::size_t position)
+{
+    return position == 0 ? QStringLiteral("następny do ułożenia")
+                         : QStringLiteral("w kolejce, %1. do ułożenia").arg(position + 1);
 }
 
 QString NewGame(TLevel level, double startDelay)
 {
     return QStringLiteral("Nowa gra, poziom %1. Woda ruszy za %2.")
-        .arg(LevelName(level), Seconds(int(std::ceil(startDelay - 1e-6))));
+        .arg(LevelWord(level), Seconds(WholeSeconds(startDelay)));
 }
 
 QString Laid(const TGridElement& piece, int cost, std::int32_t score, const TGridElement& next)
@@ -236,8 +267,18 @@ QString WaterEntered(const TGridElement& element, TCell cell, bool underCursor, 
     return where + (secondPass ? QStringLiteral(", drugi kanał. ") : QStringLiteral(". ")) + Score(score);
 }
 
-QString QueueNow(const TQueue& queue)
+QString Result(bool won, std::int32_t score)
 {
+    return (won ? QStringLiteral("Koniec gry, wygrana. Zdobyte punkty %1")
+                : QStringLiteral("Koniec gry, woda wyciekła. Zdobyte punkty %1"))
+        .arg(score);
+}
+
+QString QueueNow(const TGame& game)
+{
+    if (game.State() == TGameState::NoGame)
+        return NoGame();
+    const TQueue& queue = game.Queue();
     if (queue.Size() == 0)
         return QStringLiteral("Kolejka jest pusta.");
     QStringList rest;
@@ -255,23 +296,49 @@ QString WaterNow(const TGame& game)
         return NoGame();
     const QString paused = PausedPrefix(game.State());
     if (game.StartDelay() > 0.0)
-        return paused + QStringLiteral("Woda ruszy za %1.").arg(Seconds(std::max(1, int(std::ceil(game.StartDelay())))));
+        return paused + QStringLiteral("Woda ruszy za %1.").arg(Seconds(WholeSeconds(game.StartDelay())));
     const TCell cell = game.Water().Cell();
     if (!OnBoard(cell))
         return paused + QStringLiteral("Woda wyciekła.");
     const TGridElement& element = game.Board().At(cell);
     // The lines left to fill, then the step that carries the water on.
     const int steps = std::max(0, element.GetFillEnd() - element.GetFillPos()) + 1;
-    const int seconds = int(std::ceil(steps * game.Interval() / 1000.0));
     return paused + QStringLiteral("Woda ") + InCell(cell) + QStringLiteral(", ") + ElementName(element, false) +
-           QStringLiteral(", wypłynie za %1.").arg(Seconds(seconds));
+           QStringLiteral(", wypłynie za %1.").arg(Seconds(WholeSeconds(steps * game.Interval() / 1000.0)));
 }
 
-QString ScoreNow(TGameState state, std::int32_t score, TLevel level, const QString& lastResult)
+QString ScoreNow(const TGame& game, const QString& lastResult)
 {
-    if (state == TGameState::NoGame)
+    if (game.State() == TGameState::NoGame)
         return lastResult.isEmpty() ? NoGame() : lastResult;
-    return PausedPrefix(state) + QStringLiteral("Punkty %1, poziom %2.").arg(score).arg(LevelName(level));
+    return PausedPrefix(game.State()) +
+           QStringLiteral("Punkty %1, poziom %2.").arg(game.Score()).arg(LevelWord(game.Level()));
+}
+
+QString MenuItem(const QString& caption)
+{
+    static const struct {
+        const char* Caption;
+        const char* Said;
+    } items[] = {
+        {"Wstrzymaj/wznów grę", "Wstrzymaj lub wznów grę"},
+        {"O programie...", "O programie"},
+    };
+    for (const auto& item : items)
+        if (caption == QString::fromUtf8(item.Caption))
+            return QString::fromUtf8(item.Said);
+    return {};
+}
+
+QString AboutProgram(const QString& version)
+{
+    return QStringLiteral("Gra Kranolit, wersja ") + version;
+}
+
+QString Address(const QUrl& address)
+{
+    const QString path = address.path() == QStringLiteral("/") ? QString() : address.path();
+    return QStringLiteral("Strona gry ") + address.host() + path;
 }
 
 }  // namespace Spoken

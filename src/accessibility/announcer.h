@@ -1,0 +1,72 @@
+// The announcer of a main window while assistive technology listens: it
+// turns what the window says happened into what a screen reader is told,
+// through Qt's own accessibility events on the interfaces of the game's
+// tree (tree.h), in the words of spoken.h.  It alone sends the game's
+// events, and it alone remembers what was told: the messages in their
+// slots, whether a cell has the focus, the pacing of the focus while an
+// arrow is held or pressed in a quick row, the board's edge, the result
+// of the last game.
+#pragma once
+
+#include "accessibility/tree.h"
+#include "main/announcer.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <optional>
+
+class TScreenReaderAnnouncer : public QObject, public TAnnouncer {
+public:
+    explicit TScreenReaderAnnouncer(TMainForm& form);
+
+    void GameStarted() override;
+    void Dropped(TCell cell, const TDrop& drop) override;
+    void Ticked(const TTick& tick) override;
+    void PauseChanged() override;
+    void StatusChanged() override;
+    QString GameEnded(bool won) override;
+    void CursorMoved(bool atEdge, bool held) override;
+    void ArrowReleased() override;
+    void CursorHidden() override;
+    bool KeyAsked(int key, bool held) override;
+    void MenuShown(QMenu& menu) override;
+    void MenusClosed() override;
+    void ActivationChanged() override;
+    void SideWindowOpening(QWidget& window) override;
+
+    // The message shown in a notification slot.
+    const QString& Message(int slot) const;
+
+    // A move of the cursor this many milliseconds or less after the one
+    // before is told once the arrow has come up.
+    static constexpr int FocusPause = 150;
+    // How long an arrow must stay up to count as let go: an X server
+    // repeats a held key as a release and a press together.
+    static constexpr int KeyUpPause = 60;
+
+private:
+    void Say(const QString& text);
+    void TellCell(TCell cell);
+    void TellQueue();
+    void TellFocus();
+    void TellMenuFocus();
+
+    TMainForm& Form;
+    std::array<QString, Tree::MessageSlots> Messages;
+    int NextMessage = 0;
+    // The cell last given the focus, until the board takes it back.
+    std::optional<TCell> FocusTold;
+    // The time since the cursor last moved, whether telling its focus is
+    // put off until the arrow comes up, and the wait for a key really up.
+    QElapsedTimer FocusPacer;
+    bool FocusPending = false;
+    QTimer FocusLater;
+    // The edge was said for the press against it.
+    bool EdgeTold = false;
+    QString LastResult;
+};

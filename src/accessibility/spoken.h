@@ -1,0 +1,85 @@
+// Everything the game says or names to a screen reader, in words: the
+// names of the board's cells and the queue's pieces and their places, the
+// status line as spoken, the short messages of what happened, the answers
+// to the keys that speak on demand, the result of a game, and the spoken
+// forms of the menu items and side windows whose drawn texts hold
+// punctuation.  A screen reader reads most punctuation aloud at its default
+// settings, so nothing here holds a colon, a semicolon, a slash or a dash
+// between words; commas and full stops only pause.
+#pragma once
+
+#include "game/game.h"
+#include "game/gridelement.h"
+#include "game/level.h"
+#include "game/sides.h"
+#include "main/mainform.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class QUrl;
+
+namespace Spoken {
+
+// What a board cell holds: "puste pole", "przeszkoda", "źródło, wylot w
+// lewo", "rura pozioma, sucha", "krzyżak, woda w jednym kanale", ...  A
+// queue piece is named without its water: it has none.
+QString ElementName(const TGridElement& element, bool withWater = true);
+
+// Where a cell lies, counted from 1: "kolumna 11, wiersz 8".
+QString CellPlace(TCell cell);
+// The same place after "w": "w kolumnie 11, wierszu 8".
+QString InCell(TCell cell);
+
+// A number of seconds with its noun: "1 sekundę", "3 sekundy", "5 sekund"
+// (after "za").
+QString Seconds(int seconds);
+// The whole seconds something takes, counted up (what is left of a
+// second is a second more, and never less than one): the one rounding of
+// every time the game says.
+int WholeSeconds(double seconds);
+
+// The status line as spoken.
+QString StatusLine(const TStatusLine& line);
+
+// The board and the queue as a screen reader names them.
+QString BoardName();
+QString BoardDescription();
+QString QueueName();
+QString QueueDescription();
+// A slot of the queue, `position` 0 the head; `piece` null for an empty one.
+QString QueueItemName(std::size_t position, const TGridElement* piece);
+QString QueueItemDescription(std::size_t position);
+
+// The messages.
+QString NewGame(TLevel level, double startDelay);
+QString Laid(const TGridElement& piece, int cost, std::int32_t score, const TGridElement& next);
+QString Refused(TRefusal why);
+QString Edge();
+QString Paused();
+QString Resumed();
+QString WaterStarted();
+// The water entered the element in the cell; `underCursor` when the
+// keyboard's cursor stands on it.
+QString WaterEntered(const TGridElement& element, TCell cell, bool underCursor, std::int32_t score);
+// The end of a game, as the box with the result is read.
+QString Result(bool won, std::int32_t score);
+
+// The answers to the keys that speak on demand.
+QString QueueNow(const TGame& game);
+QString WaterNow(const TGame& game);
+// The score and the level; with no game, the result of the last one, or
+// that no game runs.
+QString ScoreNow(const TGame& game, const QString& lastResult);
+
+// The spoken form of a menu item whose caption holds punctuation, or an
+// empty string when the caption reads well as it is.
+QString MenuItem(const QString& caption);
+// The About box's lines as a screen reader reads them: it reads only the
+// lines of three words or more, so the name says the version with it; and
+// the address without its scheme.
+QString AboutProgram(const QString& version);
+QString Address(const QUrl& address);
+
+}  // namespace Spoken
