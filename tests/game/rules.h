@@ -29,6 +29,12 @@ inline std::ostream& operator<<(std::ostream& out, TDir code)
     return out << "code " << int(code);
 }
 
+inline std::ostream& operator<<(std::ostream& out, const TOutcome& outcome)
+{
+    return out << (outcome.Won ? "won" : "lost") << ", last " << outcome.Last << ", next " << outcome.Next
+               << " by its " << outcome.By << ", " << outcome.DryPieces << " dry for " << outcome.Settled;
+}
+
 // What a cell holds, as a name: a piece's picture name, "EMPTY" or "BLOCK".
 inline std::string Kind(const TGridElement& e)
 {
