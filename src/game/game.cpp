@@ -72,11 +72,7 @@ void TGame::PointWaterOutOf(TCell source)
     SourceCell = source;
     Front.Col = source.Column;
     Front.Row = source.Row;
-    for (const TSide side : AllSides)
-        if (element.IsOpen(side)) {
-            Front.Dir = EnteredThrough(Opposite(side));
-            return;
-        }
+    Front.Dir = SourceCode(element);
 }
 
 std::optional<TCell> TGame::SourceOutlet() const
@@ -224,7 +220,7 @@ TTick TGame::Flow()
     const TCell next = Neighbour(here, exit);
     Front.Col = next.Column;
     Front.Row = next.Row;
-    if (OnBoard(next) && current.IsOpen(exit) && GameBoard.At(next).IsOpen(Opposite(exit))) {
+    if (PassesOn(GameBoard, here, exit)) {
         TGridElement& entered = GameBoard.At(next);
         Front.Dir = EnteredThrough(Opposite(exit));
         tick.WrongFlows += entered.HasWayOn(Front.Dir) ? 0 : 1;

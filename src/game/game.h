@@ -5,6 +5,7 @@
 
 #include "game/board.h"
 #include "game/level.h"
+#include "game/pipeline.h"
 #include "game/random.h"
 #include "game/sides.h"
 
@@ -116,6 +117,9 @@ public:
     // out beforehand has its source open towards the edge.  Nothing when the
     // board has no source.
     std::optional<TCell> SourceOutlet() const;
+    // Where the pipeline laid from the source ends now; NoSource when the
+    // board has none.
+    TPipelineEnd PipelineEnd() const { return ::PipelineEnd(GameBoard, SourceCell); }
     // How the last game ended; nothing before the first end, and from a new
     // game on until that one ends.
     const std::optional<TOutcome>& Outcome() const { return LastOutcome; }
