@@ -16,6 +16,7 @@ void TGame::NewGame(TLevel level)
     GameScore = 0;
     Front = TWaterFront{};
     SourceCell = {-1, -1};
+    LastOutcome.reset();
     GameQueue.Clear();
     GameBoard = TBoard();
     PlaceSource();
@@ -30,6 +31,7 @@ void TGame::StartOn(TLevel level, TBoard board)
     GameScore = 0;
     Front = TWaterFront{};
     SourceCell = {-1, -1};
+    LastOutcome.reset();
     GameQueue.Clear();
     GameBoard = std::move(board);
     for (int column = 0; column < Columns && Front.Col < 0; ++column)
@@ -70,11 +72,7 @@ void TGame::PointWaterOutOf(TCell source)
     SourceCell = source;
     Front.Col = source.Column;
     Front.Row = source.Row;
-    for (const TSide side : AllSides)
-        if (element.IsOpen(side)) {
-            Front.Dir = EnteredThrough(Opposite(side));
-            return;
-        }
+    Front.Dir = SourceCode(element);
 }
 
 std::optional<TCell> TGame::SourceOutlet() const
@@ -225,7 +223,7 @@ TTick TGame::Flow()
     const TCell next = Neighbour(here, exit);
     Front.Col = next.Column;
     Front.Row = next.Row;
-    if (OnBoard(next) && current.IsOpen(exit) && GameBoard.At(next).IsOpen(Opposite(exit))) {
+    if (PassesOn(GameBoard, here, exit)) {
         TGridElement& entered = GameBoard.At(next);
         Front.Dir = EnteredThrough(Opposite(exit));
         tick.WrongFlows += entered.HasWayOn(Front.Dir) ? 0 : 1;
@@ -240,28 +238,38 @@ TTick TGame::Flow()
     }
     const int wrongFlows = tick.WrongFlows;
     const bool started = tick.Started;
-    tick = End(current.GetIsEnd());
+    tick = End(here, exit);
     tick.WrongFlows = wrongFlows;
     tick.Started = started;
     return tick;
 }
 
-TTick TGame::End(bool won)
+TTick TGame::End(TCell last, TSide exit)
 {
+    // The water stopped in `last`, full, with no way on through `exit`: the
+    // game is won when that is the drain.
+    TOutcome outcome;
+    outcome.Won = GameBoard.At(last).GetIsEnd();
+    outcome.Last = last;
+    if (!outcome.Won) {
+        outcome.Next = Neighbour(last, exit);
+        outcome.By = Opposite(exit);
+    }
     // Every pipe piece the water never filled costs points; the source is
     // always filled first, and the drain is never counted.
-    int settled = 0;
     for (int column = 0; column < Columns; ++column)
         for (int row = 0; row < Rows; ++row) {
             const TGridElement& cell = GameBoard.At({column, row});
             if (!cell.GetBare() && !cell.GetIsEnd() && cell.GetPassCount() == 0)
-                settled += Points::DryPiece;
+                ++outcome.DryPieces;
         }
-    GameScore -= settled;
+    outcome.Settled = outcome.DryPieces * Points::DryPiece;
+    LastOutcome = outcome;
+    GameScore -= outcome.Settled;
     GameState = TGameState::NoGame;
     TTick tick;
     tick.What = TTick::TWhat::Ended;
-    tick.Won = won;
-    tick.Settled = settled;
+    tick.Won = outcome.Won;
+    tick.Settled = outcome.Settled;
     return tick;
 }

@@ -5,6 +5,7 @@
 
 #include "game/board.h"
 #include "game/level.h"
+#include "game/pipeline.h"
 #include "game/random.h"
 #include "game/sides.h"
 
@@ -69,6 +70,17 @@ struct TTick {
     bool Started = false; // the water moved for the first time in this game
 };
 
+// How the last game ended, kept from its end until the next game starts.
+struct TOutcome {
+    bool Won = false;        // the water filled the drain
+    TCell Last;              // the last cell the water filled: the drain when won
+    TCell Next{-1, -1};      // lost: the cell the water would have gone on to, which may lie off the board
+    TSide By = TSide::None;  // lost: the side of that cell it would have come in by
+    int DryPieces = 0;       // pipe pieces the water never filled
+    int Settled = 0;         // the points taken for them (the end's TTick::Settled)
+    constexpr bool operator==(const TOutcome&) const = default;
+};
+
 class TGame {
 public:
     explicit TGame(TRandomGenerator& random);
@@ -106,6 +118,12 @@ public:
     // out beforehand has its source open towards the edge.  Nothing when the
     // board has no source.
     std::optional<TCell> SourceOutlet() const;
+    // Where the pipeline laid from the source ends now; NoSource when the
+    // board has none.
+    TPipelineEnd PipelineEnd() const { return ::PipelineEnd(GameBoard, SourceCell); }
+    // How the last game ended; nothing before the first end, and from a new
+    // game on until that one ends.
+    const std::optional<TOutcome>& Outcome() const { return LastOutcome; }
     const TBoard& Board() const { return GameBoard; }
     const TQueue& Queue() const { return GameQueue; }
 
@@ -128,7 +146,7 @@ private:
     bool FiveCellsBare(TCell cell) const;
     TCell RandomInterior();
     TTick Flow();
-    TTick End(bool won);
+    TTick End(TCell last, TSide exit);
 
     TRandomGenerator& Random;
     TGameState GameState = TGameState::NoGame;
@@ -140,4 +158,5 @@ private:
     TCell SourceCell{-1, -1};  // where the water front started, if anywhere
     TBoard GameBoard;
     TQueue GameQueue;
+    std::optional<TOutcome> LastOutcome;
 };

@@ -11,6 +11,10 @@
 //   - a game ends only when the water can go no further (the drain filled,
 //     or the cell beyond the way out does not take it), and a won game is
 //     one whose water filled the drain;
+//   - the outcome is kept from the end of a game to the next one, says what
+//     the end's answer said, and agrees with the pipeline followed from the
+//     source over the board as it ended: won at the drain, lost where the
+//     pipeline leaks, after as many pieces as the water entered;
 //   - once a game is over nothing changes until a new one.
 #include "game/game.h"
 
@@ -275,6 +279,7 @@ public:
             const int points = entered.GetIsEnd() ? Points::Drain : passesThere == 1 ? Points::SecondPass : Points::Entry;
             Expect(tick.Points == points, "entering an element scored the wrong points");
             Sum += tick.Points;
+            Pieces += entered.GetIsEnd() ? 0 : 1;
             break;
         }
         case TTick::TWhat::Ended:
@@ -282,6 +287,7 @@ public:
             Expect(!goesOn, "a game ended whose water could go on");
             Expect(tick.Won == current->GetIsEnd(), "a win that is no filled drain, or a filled drain that is no win");
             Expect(Game.State() == TGameState::NoGame, "an ended game goes on");
+            CheckOutcome(tick);
             Sum -= tick.Settled;
             Over = true;
             break;
@@ -307,12 +313,31 @@ public:
     TGameState State() const { return Game.State(); }
 
 private:
+    // The water filled every cell it entered, which no drop takes any more,
+    // so the pipeline from the source is the way it went.
+    void CheckOutcome(const TTick& tick)
+    {
+        const std::optional<TOutcome>& outcome = Game.Outcome();
+        Expect(outcome && outcome->Won == tick.Won && outcome->Settled == tick.Settled,
+               "the outcome is not what the end answered");
+        const TPipelineEnd end = Game.PipelineEnd();
+        Expect(end.Pieces == Pieces, "the pipeline's pieces are not those the water entered");
+        if (tick.Won)
+            Expect(end.How == TPipelineEnding::Drain && end.Next == outcome->Last,
+                   "a won game whose pipeline does not end in the drain");
+        else
+            Expect(end.How == TPipelineEnding::Leak && end.Last == outcome->Last && end.Next == outcome->Next &&
+                       end.By == outcome->By,
+                   "a lost game whose pipeline does not leak where the water did");
+    }
+
     void Dealt()
     {
         Expect(Game.State() == TGameState::Running, "a new game does not run");
         Expect(Game.Score() == 0, "a new game does not start at 0 points");
         Expect(Game.StartDelay() == LevelTiming(Game.Level()).StartDelay, "a new game has the wrong start delay");
         Sum = 0;
+        Pieces = 0;
         Started = true;
         Over = false;
         Ended = {};
@@ -325,20 +350,26 @@ private:
         if (Started)
             Expect(Game.Queue().Size() == TQueue::Length, "the queue does not hold five pieces");
         Expect(Game.Score() == Sum, "the score is not the sum of what the answers reported");
+        Expect(Game.Outcome().has_value() == Over, "an outcome without an ended game, or an ended game without one");
         if (Over) {
             // The game as it ended, kept until a new one.
-            if (!Ended)
+            if (!Ended) {
                 Ended = PictureOf(Game, Random);
+                EndedOutcome = Game.Outcome();
+            }
             Expect(PictureOf(Game, Random) == *Ended, "a game changed after its end");
+            Expect(Game.Outcome() == EndedOutcome, "the outcome changed after the end");
         }
     }
 
     TRandomGenerator Random;
     TGame Game{Random};
     std::int32_t Sum = 0;
+    int Pieces = 0;  // non-drain elements the water entered
     bool Started = false;
     bool Over = false;
     std::optional<TPicture> Ended;
+    std::optional<TOutcome> EndedOutcome;
 };
 
 }  // namespace

@@ -29,6 +29,24 @@ inline std::ostream& operator<<(std::ostream& out, TDir code)
     return out << "code " << int(code);
 }
 
+inline std::ostream& operator<<(std::ostream& out, TPipelineEnding how)
+{
+    static const char* names[] = {"no source", "drain", "leak", "loop"};
+    return out << names[int(how)];
+}
+
+inline std::ostream& operator<<(std::ostream& out, const TPipelineEnd& end)
+{
+    return out << end.How << " after " << end.Pieces << " pieces, last " << end.Last << ", next " << end.Next
+               << " by its " << end.By;
+}
+
+inline std::ostream& operator<<(std::ostream& out, const TOutcome& outcome)
+{
+    return out << (outcome.Won ? "won" : "lost") << ", last " << outcome.Last << ", next " << outcome.Next
+               << " by its " << outcome.By << ", " << outcome.DryPieces << " dry for " << outcome.Settled;
+}
+
 // What a cell holds, as a name: a piece's picture name, "EMPTY" or "BLOCK".
 inline std::string Kind(const TGridElement& e)
 {

@@ -3,6 +3,7 @@
 // settlement.
 #include "rules.h"
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -42,15 +43,26 @@ TEST(Water, CountdownPerLevel)
         TGame game(random);
         game.StartOn(c.Level, BoardOf({{{5, 5}, "START_RIGHT"}, {{6, 5}, "ELEMENT_LEFT_RIGHT"}}));
         for (int tick = 1; tick <= c.Ticks; ++tick) {
-            ASSERT_EQ(game.Tick().What, W::Countdown) << "tick " << tick;
+            const TTick countdown = game.Tick();
+            ASSERT_EQ(countdown.What, W::Countdown) << "tick " << tick;
+            EXPECT_FALSE(countdown.Started);
             EXPECT_EQ(game.Board().At({5, 5}).GetFillPos(), 42);
         }
         EXPECT_LE(game.StartDelay(), 0.0);
+        // The first step of the water says so; none after it, until the
+        // next game.
         const TTick first = game.Tick();
         EXPECT_EQ(first.What, W::Filled);
+        EXPECT_TRUE(first.Started);
         EXPECT_EQ(first.Cell, (TCell{5, 5}));
         EXPECT_EQ(first.Line, (TPixelRect{42, 19, 43, 31}));
         EXPECT_EQ(game.Score(), 0);
+        for (int tick = 0; tick < 20; ++tick)
+            EXPECT_FALSE(game.Tick().Started) << "tick " << tick;
+        game.StartOn(c.Level, BoardOf({{{5, 5}, "START_RIGHT"}}));
+        while (game.StartDelay() > 0.0)
+            game.Tick();
+        EXPECT_TRUE(game.Tick().Started);
     }
 }
 
@@ -349,4 +361,75 @@ TEST(Water, NoSourceNoWater)
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(play.Game.Tick().What, W::Nothing);
     EXPECT_EQ(play.Game.State(), TGameState::Running);
+}
+
+TEST(Water, TheOutcomeTellsHowTheGameEnded)
+{
+    // Nothing while the game runs; at the end what the end's answer says,
+    // with where the water stopped and, when lost, where it would have gone.
+    constexpr TCell none{-1, -1};
+    struct Case {
+        const char* What;
+        TLayout Layout;
+        TOutcome Outcome;
+    };
+    const Case cases[] = {
+        {"won", {{{2, 4}, "START_RIGHT"}, {{3, 4}, "ELEMENT_LEFT_RIGHT"}, {{4, 4}, "END_LEFT"}},
+         {true, {4, 4}, none, TSide::None, 0, 0}},
+        {"won with two dry pieces",
+         {{{2, 4}, "START_RIGHT"}, {{3, 4}, "END_LEFT"}, {{8, 8}, "ELEMENT_CROSS"}, {{9, 9}, "ELEMENT_TOP_LEFT"}},
+         {true, {3, 4}, none, TSide::None, 2, 400}},
+        {"leaked into empty ground", {{{5, 5}, "START_RIGHT"}, {{6, 5}, "ELEMENT_LEFT_BOTTOM"}},
+         {false, {6, 5}, {6, 6}, T, 0, 0}},
+        {"leaked from the source into empty ground", {{{5, 5}, "START_TOP"}}, {false, {5, 5}, {5, 4}, B, 0, 0}},
+        {"leaked over the top edge", {{{3, 1}, "START_TOP"}, {{3, 0}, "ELEMENT_TOP_BOTTOM"}},
+         {false, {3, 0}, {3, -1}, B, 0, 0}},
+        {"leaked over the right edge with a dry piece",
+         {{{12, 6}, "START_RIGHT"}, {{13, 6}, "ELEMENT_LEFT_RIGHT"}, {{2, 2}, "ELEMENT_CROSS"}},
+         {false, {13, 6}, {14, 6}, L, 1, 200}},
+        {"leaked into a piece turned the wrong way, which stays dry",
+         {{{5, 5}, "START_RIGHT"}, {{6, 5}, "ELEMENT_LEFT_RIGHT"}, {{7, 5}, "ELEMENT_TOP_BOTTOM"}},
+         {false, {6, 5}, {7, 5}, L, 1, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TPlayedGame play(c.Layout);
+        EXPECT_FALSE(play.Game.Outcome().has_value());
+        for (int i = 0; i < 5; ++i)
+            ASSERT_EQ(play.Game.Tick().What, W::Filled);
+        ASSERT_TRUE(play.Game.Pause());
+        EXPECT_FALSE(play.Game.Outcome().has_value());
+        ASSERT_TRUE(play.Game.Resume());
+        const auto [ticks, end] = play.UntilEnd();
+        ASSERT_EQ(end.What, W::Ended);
+        EXPECT_EQ(play.Game.Outcome(), c.Outcome);
+        EXPECT_EQ(end.Won, c.Outcome.Won);
+        EXPECT_EQ(end.Settled, c.Outcome.Settled);
+    }
+}
+
+TEST(Water, TheOutcomeIsKeptUntilTheNextGame)
+{
+    TPlayedGame play({{{5, 5}, "START_RIGHT"}, {{6, 5}, "END_LEFT"}});
+    TGame& game = play.Game;
+    play.UntilEnd();
+    const std::optional<TOutcome> outcome = game.Outcome();
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_TRUE(outcome->Won);
+    // Told again on demand, whatever is asked of the ended game meanwhile.
+    EXPECT_EQ(game.Tick().What, W::Nothing);
+    EXPECT_FALSE(game.Drop({1, 1}).Accepted);
+    EXPECT_FALSE(game.Pause());
+    EXPECT_EQ(game.Outcome(), outcome);
+
+    // A new game forgets it, and so does a game on a laid-out board.
+    game.NewGame(TLevel::Beginner);
+    EXPECT_FALSE(game.Outcome().has_value());
+    game.StartOn(TLevel::Beginner, BoardOf({{{5, 5}, "START_LEFT"}}));
+    while (game.State() == TGameState::Running)
+        game.Tick();
+    ASSERT_TRUE(game.Outcome().has_value());
+    EXPECT_EQ(*game.Outcome(), (TOutcome{false, {5, 5}, {4, 5}, R, 0, 0}));
+    game.StartOn(TLevel::Beginner, BoardOf({{{5, 5}, "START_LEFT"}}));
+    EXPECT_FALSE(game.Outcome().has_value());
 }
