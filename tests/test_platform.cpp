@@ -301,6 +301,21 @@ TEST(Messages, KeysMeantForTheGameDoNotCloseTheBox)
           {MessageKeyGuardMs, Qt::Key_Return}},
          3},
         {"Enter when it can be read", {{MessageKeyGuardMs, Qt::Key_Return}}, 0},
+        // Space clicks OK as it comes up, and its release counts even when
+        // the key repeated meanwhile (as Wayland marks repeats, and as Qt
+        // marks an X server's at times).
+        {"Space put down when it can be read and held until it comes up",
+         {{MessageKeyGuardMs, Qt::Key_Space, TStroke::Down},
+          {1000, Qt::Key_Space, TStroke::ClientRepeat},
+          {1040, Qt::Key_Space, TStroke::ClientRepeat},
+          {1100, Qt::Key_Space, TStroke::Up}},
+         3},
+        {"the same with the repeats marked as an X server's",
+         {{MessageKeyGuardMs, Qt::Key_Space, TStroke::Down},
+          {1000, Qt::Key_Space, TStroke::MarkedServerRepeat},
+          {1040, Qt::Key_Space, TStroke::MarkedServerRepeat},
+          {1100, Qt::Key_Space, TStroke::Up}},
+         3},
         {"the keypad's Enter later on", {{2000, Qt::Key_Enter}}, 0},
         {"Escape at once, as ever", {{0, Qt::Key_Escape}}, 0},
     };
