@@ -223,6 +223,23 @@ TEST(CommandLine, QtsOwnOptionsArePassedOnUntouched)
     }
 }
 
+// Qt gets its options as the bytes main() was given, decoded or not: a
+// title and a window name in Latin-2, a display name with a byte of its
+// own, beside options in UTF-8 and ours.
+TEST(CommandLine, QtsOwnOptionsGoOnAsTheirBytes)
+{
+    const char* const argv[] = {"kranolit", "-qwindowtitle", "Gra \xb1\xea", "-name", "gra\xb3", "--seed=5",
+                                "-display", ":1\xff", "-title", "Kranolit – gra"};
+    QStringList arguments;
+    for (const char* argument : argv)
+        arguments.append(QString::fromLocal8Bit(argument));
+    const TCommandLine parsed = ParseCommandLine(arguments);
+    ASSERT_EQ(parsed.Action, TCommandLineAction::Run) << parsed.Text.toStdString();
+    const QByteArrayList handed{"-qwindowtitle", "Gra \xb1\xea", "-name", "gra\xb3", "-display", ":1\xff",
+                                "-title", "Kranolit – gra"};
+    EXPECT_EQ(ToolkitArgumentBytes(parsed, argv), handed);
+}
+
 TEST(CommandLine, QtsOptionsWrittenWrongAreRefusedInOneLine)
 {
     const std::string seeHelp = " (listę opcji wypisuje 'kranolit --help')";

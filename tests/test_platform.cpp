@@ -301,6 +301,21 @@ TEST(Messages, KeysMeantForTheGameDoNotCloseTheBox)
           {MessageKeyGuardMs, Qt::Key_Return}},
          3},
         {"Enter when it can be read", {{MessageKeyGuardMs, Qt::Key_Return}}, 0},
+        // Space clicks OK as it comes up, and its release counts even when
+        // the key repeated meanwhile (as Wayland marks repeats, and as Qt
+        // marks an X server's at times).
+        {"Space put down when it can be read and held until it comes up",
+         {{MessageKeyGuardMs, Qt::Key_Space, TStroke::Down},
+          {1000, Qt::Key_Space, TStroke::ClientRepeat},
+          {1040, Qt::Key_Space, TStroke::ClientRepeat},
+          {1100, Qt::Key_Space, TStroke::Up}},
+         3},
+        {"the same with the repeats marked as an X server's",
+         {{MessageKeyGuardMs, Qt::Key_Space, TStroke::Down},
+          {1000, Qt::Key_Space, TStroke::MarkedServerRepeat},
+          {1040, Qt::Key_Space, TStroke::MarkedServerRepeat},
+          {1100, Qt::Key_Space, TStroke::Up}},
+         3},
         {"the keypad's Enter later on", {{2000, Qt::Key_Enter}}, 0},
         {"Escape at once, as ever", {{0, Qt::Key_Escape}}, 0},
     };
@@ -374,6 +389,13 @@ TEST(HeldKeys, TellAKeyPutDownFromTheRepeatsOfAHeldOne)
           {false, Qt::Key_Left, 200},
           {true, Qt::Key_Space, 200},
           {false, Qt::Key_Space, 250}}},
+        {"a release and a press in one millisecond with another key put down between",
+         {{true, Qt::Key_Space, 100},
+          {false, Qt::Key_Space, 200},
+          {true, Qt::Key_Left, 200},
+          {true, Qt::Key_Space, 200},
+          {false, Qt::Key_Space, 250},
+          {false, Qt::Key_Left, 260}}},
         {"presses without a time",
          {{true, Qt::Key_Space, 0}, {false, Qt::Key_Space, 0}, {true, Qt::Key_Space, 0}, {false, Qt::Key_Space, 0}}},
         {"a key let go while another application had the keyboard",
@@ -382,6 +404,13 @@ TEST(HeldKeys, TellAKeyPutDownFromTheRepeatsOfAHeldOne)
           {true, Qt::Key_unknown, 0},
           {true, Qt::Key_Space, 5000},
           {false, Qt::Key_Space, 5100}}},
+        {"held keys forgotten as the application stops being active, not as it comes back",
+         {{true, Qt::Key_Space, 100},
+          {false, Qt::Key_unknown, 0},
+          {true, Qt::Key_Space, 5000},
+          {true, Qt::Key_unknown, 0},
+          {true, Qt::Key_Space, 5300, false, true},
+          {false, Qt::Key_Space, 5400}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -400,6 +429,19 @@ TEST(HeldKeys, TellAKeyPutDownFromTheRepeatsOfAHeldOne)
                 EXPECT_EQ(keys.Repeats(event), step.Repeats) << "step " << i;
             }
         }
+    }
+
+    // A press never noted (the accessibility bridge posts presses again,
+    // and the program's own presses are not the window system's) goes by
+    // its own auto-repeat mark, whatever was noted of other keys.
+    THeldKeys keys;
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString());
+    other.setTimestamp(100);
+    keys.Note(other);
+    for (const bool marked : {true, false}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QString(), marked);
+        press.setTimestamp(700);
+        EXPECT_EQ(keys.Repeats(press), marked) << (marked ? "marked" : "not marked");
     }
 }
 

@@ -54,11 +54,18 @@ TEST(PlatformChoice, TheXDisplayFollowsANamedPlatform)
         const char* Handed;  // Qt's options as they go to Qt
         const char* Tried;
         bool NoDisplay;
+        const char* SessionType = "";  // XDG_SESSION_TYPE
     };
     const Case cases[] = {
         // Nothing named: Qt's own choice, untouched.
         {"", "", ":0", "", "", "xcb", false},
         {"", "", ":0", "wayland-0", "", "wayland xcb", false},
+        // A Wayland session puts Wayland first even without WAYLAND_DISPLAY
+        // (its client then tries "wayland-0"); an X11 session does not.
+        {"", "", ":0", "", "", "wayland xcb", false, "wayland"},
+        {"", "", "", "", "", "wayland xcb", false, "wayland"},
+        {"", "", ":0", "", "", "xcb", false, "x11"},
+        {"", "", "", "", "", "xcb", true, "x11"},
         {"-style fusion", "", "", "", "-style fusion", "xcb", true},
         // Named in the environment: the X display follows when there is one.
         {"", "wayland", ":0", "", "-platform wayland;xcb", "wayland xcb", false},
@@ -92,8 +99,9 @@ TEST(PlatformChoice, TheXDisplayFollowsANamedPlatform)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Arguments) + " QT_QPA_PLATFORM=" + c.QpaPlatform + " DISPLAY=" + c.Display +
-                     " WAYLAND_DISPLAY=" + c.Wayland);
-        const TStartEnvironment environment = Environment(c.QpaPlatform, c.Display, c.Wayland);
+                     " WAYLAND_DISPLAY=" + c.Wayland + " XDG_SESSION_TYPE=" + c.SessionType);
+        TStartEnvironment environment = Environment(c.QpaPlatform, c.Display, c.Wayland);
+        environment.SessionType = QString::fromUtf8(c.SessionType);
         const TPlatformPlan plan = PlanPlatforms(Split(c.Arguments), environment);
         const QByteArrayList handed = std::string(c.Handed) == "-" ? QByteArrayList()
                                       : c.Handed[0] != '\0'           ? Split(c.Handed)
@@ -125,6 +133,29 @@ TEST(PlatformChoice, TheLinesNameWhatCouldNotBeHad)
     EXPECT_EQ(StartFailure(PlanPlatforms({}, socket), {}, socket).toStdString(),
               "kranolit: nie można uruchomić gry: nie można połączyć się z serwerem Wayland przez gniazdo '/tmp/w-1'; "
               "nie można otworzyć ekranu X: zmienna DISPLAY nie jest ustawiona\n");
+    // The socket Wayland's client tries: WAYLAND_DISPLAY, else "wayland-0",
+    // in XDG_RUNTIME_DIR; a path as it is, with or without that folder.
+    struct TSocketCase {
+        const char* Wayland;
+        const char* RuntimeDirectory;
+        const char* Socket;
+    };
+    const TSocketCase sockets[] = {
+        {"", "/run/user/1000", "'/run/user/1000/wayland-0'"},
+        {"wayland-1", "/tmp/x", "'/tmp/x/wayland-1'"},
+        {"wayland-1", "", "'wayland-1': zmienna XDG_RUNTIME_DIR nie jest ustawiona"},
+        {"/run/user/1000/wayland-0", "", "'/run/user/1000/wayland-0'"},
+        {"/tmp/x/wayland-1", "", "'/tmp/x/wayland-1'"},
+        {"/tmp/x/wayland-1", "/run/user/1000", "'/tmp/x/wayland-1'"},
+    };
+    for (const TSocketCase& c : sockets) {
+        SCOPED_TRACE(std::string("WAYLAND_DISPLAY=") + c.Wayland + " XDG_RUNTIME_DIR=" + c.RuntimeDirectory);
+        TStartEnvironment environment = Environment("wayland", "", c.Wayland);
+        environment.RuntimeDirectory = QString::fromUtf8(c.RuntimeDirectory);
+        EXPECT_EQ(StartFailure(PlanPlatforms({}, environment), {}, environment).toStdString(),
+                  std::string("kranolit: nie można uruchomić gry: nie można połączyć się z serwerem Wayland przez gniazdo ") +
+                      c.Socket + "\n");
+    }
     const TStartEnvironment none = Environment("", "");
     const TPlatformPlan bogus = PlanPlatforms(Split("-platform bogus"), none);
     EXPECT_EQ(StartFailure(bogus, {QStringLiteral("bogus")}, none).toStdString(),
@@ -205,4 +236,17 @@ TEST(PlatformChoice, TheLinesSayWhatReallyFailed)
               "kranolit: nie można uruchomić gry: platforma Qt 'linuxfb' nie ma żadnego ekranu; platformy 'vnc' nie próbowano\n");
     EXPECT_EQ(StartedPlatformFailure(two, QStringLiteral("vnc"), QStringLiteral("nie ma żadnego ekranu")).toStdString(),
               "kranolit: nie można uruchomić gry: platforma Qt 'vnc' nie ma żadnego ekranu\n");
+    // With no X display the X platform after it is named as a platform:
+    // Qt's own choice in a Wayland session without DISPLAY, and X named
+    // with DISPLAY empty.
+    TStartEnvironment session = Environment("", "");
+    session.SessionType = QStringLiteral("wayland");
+    const TPlatformPlan own = PlanPlatforms({}, session);
+    EXPECT_EQ(StartedPlatformFailure(own, QStringLiteral("wayland"), QStringLiteral("nie ma żadnego ekranu")).toStdString(),
+              "kranolit: nie można uruchomić gry: platforma Qt 'wayland' nie ma żadnego ekranu; platformy 'xcb' nie próbowano\n");
+    TStartEnvironment empty = Environment("", "");
+    empty.DisplaySet = true;
+    const TPlatformPlan named = PlanPlatforms(Split("-platform linuxfb;xcb"), empty);
+    EXPECT_EQ(StartedPlatformFailure(named, QStringLiteral("linuxfb"), QStringLiteral("nie ma żadnego ekranu")).toStdString(),
+              "kranolit: nie można uruchomić gry: platforma Qt 'linuxfb' nie ma żadnego ekranu; platformy 'xcb' nie próbowano\n");
 }

@@ -377,6 +377,14 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
     return result;
 }
 
+QByteArrayList ToolkitArgumentBytes(const TCommandLine& commandLine, const char* const* argv)
+{
+    QByteArrayList given;
+    for (const qsizetype position : commandLine.ToolkitPositions)
+        given.append(QByteArray(argv[position]));
+    return given;
+}
+
 QStringList ToolkitOptionNames()
 {
     QStringList names;

@@ -5,6 +5,7 @@
 
 #include "game/level.h"
 
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 
@@ -63,6 +64,12 @@ struct TCommandLine {
 // else our option lacking its value or having one it does not take, else
 // the first argument that is not an option, else the first bad value.
 TCommandLine ParseCommandLine(const QStringList& arguments);
+
+// Qt's own options of a command line the game runs with, as the very bytes
+// they were in `argv`, main()'s arguments (which ParseCommandLine() read
+// decoded by the locale's encoding), in their order: Qt reads some of them
+// as bytes, whatever that encoding makes of them.
+QByteArrayList ToolkitArgumentBytes(const TCommandLine& commandLine, const char* const* argv);
 
 // The names of Qt's standard options that the command line takes, without
 // their dashes, in the order the manual lists them.

@@ -91,9 +91,7 @@ int main(int argc, char** argv)
 
     // Qt's own options go to Qt as the bytes they were, whatever the
     // locale's encoding makes of them.
-    QByteArrayList given;
-    for (const qsizetype position : commandLine.ToolkitPositions)
-        given.append(QByteArray(argv[position]));
+    const QByteArrayList given = ToolkitArgumentBytes(commandLine, argv);
     TStartup& startup = Startup();
     startup.Environment = TStartEnvironment::Current();
     startup.Plan = PlanPlatforms(given, startup.Environment);
