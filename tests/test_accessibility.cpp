@@ -525,6 +525,41 @@ TEST_F(AccessibleWindow, AMenuIsEnteredByItsTitle)
     EXPECT_EQ(EventsOf(QAccessible::Focus).back().Target, CellAt(cursor.Column, cursor.Row));
 }
 
+// The menu items whose captions hold a slash or an ellipsis are named in
+// words; the menus still draw the captions.
+TEST_F(AccessibleWindow, MenuItemsAreNamedWithoutPunctuationReadAloud)
+{
+    QStringList names;
+    QStringList captions;
+    for (QAction* title : Form->menuBar()->actions()) {
+        QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(title->menu());
+        ASSERT_NE(menu, nullptr);
+        for (int i = 0; i < menu->childCount(); ++i)
+            if (menu->child(i)->role() != QAccessible::Separator) {
+                names << menu->child(i)->text(QAccessible::Name);
+                EXPECT_EQ(menu->child(i)->parent(), menu);
+                EXPECT_EQ(menu->indexOfChild(menu->child(i)), i);
+            }
+        for (QAction* item : title->menu()->actions())
+            if (!item->isSeparator())
+                captions << item->text();
+    }
+    EXPECT_EQ(names, (QStringList{"Nowa gra", "Wstrzymaj lub wznów grę", "Zakończ", "Początkujący",
+                                  "Średniozaawansowany", "Ekspert", "Zasady gry", "O programie"}));
+    EXPECT_EQ(captions, (QStringList{"Nowa gra", "Wstrzymaj/wznów grę", "Zakończ", "Początkujący",
+                                     "Średniozaawansowany", "Ekspert", "Zasady gry", "O programie..."}));
+    // The named item answers as an item does: its key, its state, its press.
+    QAccessibleInterface* pause = QAccessible::queryAccessibleInterface(Item(QStringLiteral("Wstrzymaj/wznów grę")));
+    EXPECT_EQ(pause->role(), QAccessible::MenuItem);
+    EXPECT_EQ(pause->text(QAccessible::Accelerator), QStringLiteral("F3"));
+    EXPECT_TRUE(pause->state().disabled);
+    StartOn({{{1, 1}, "START_RIGHT"}});
+    EXPECT_FALSE(pause->state().disabled);
+    ASSERT_NE(pause->actionInterface(), nullptr);
+    pause->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(Form->GameState(), TGameState::Paused);
+}
+
 TEST_F(AccessibleWindow, NothingIsSpokenWhileNothingListens)
 {
     ASSERT_FALSE(QAccessible::isActive());
@@ -937,6 +972,49 @@ TEST(AccessibleSideWindows, TheRulesTextIsReadWithItsName)
 // A screen reader reads the lines of three words or more as the box opens:
 // the name with the version, the copyright line and the address, without
 // the address's scheme.
+// A screen reader reading the rules to their end (say-all) asks for text
+// and places around every offset, the end included and one past it; none
+// of it may make the text warn.
+TEST(AccessibleSideWindows, TheRulesTextAnswersAtEveryOffset)
+{
+    THelpForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(form.findChild<QPlainTextEdit*>())->textInterface();
+    ASSERT_NE(text, nullptr);
+    const int count = text->characterCount();
+    ASSERT_EQ(count, THelpForm::RulesText().size());
+    int start = 0, end = 0;
+    for (const int offset : {-2, -1, 0, 1, count / 2, count - 1, count, count + 1, count + 2}) {
+        SCOPED_TRACE(offset);
+        for (const auto boundary : {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+                                    QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary}) {
+            text->textAtOffset(offset, boundary, &start, &end);
+            text->textAfterOffset(offset, boundary, &start, &end);
+            text->textBeforeOffset(offset, boundary, &start, &end);
+        }
+        text->characterRect(offset);
+        text->attributes(offset, &start, &end);
+        text->text(offset, offset + 1);
+        text->offsetAtPoint(QPoint(offset, offset));
+    }
+    // Said in full, from the first character to the last, unit by unit.
+    const QString rules = THelpForm::RulesText();
+    EXPECT_EQ(text->text(0, count), rules);
+    EXPECT_EQ(text->text(0, -1), rules);
+    EXPECT_EQ(text->textAtOffset(0, QAccessible::WordBoundary, &start, &end), QStringLiteral("ZASADY"));
+    EXPECT_EQ(text->textAfterOffset(0, QAccessible::WordBoundary, &start, &end), QStringLiteral("GRY"));
+    EXPECT_EQ(text->textBeforeOffset(count, QAccessible::CharBoundary, &start, &end), rules.right(1));
+    EXPECT_EQ(end, count);
+    const QString last = text->textBeforeOffset(count, QAccessible::SentenceBoundary, &start, &end);
+    EXPECT_TRUE(rules.endsWith(last)) << last.toStdString();
+    EXPECT_FALSE(last.isEmpty());
+    EXPECT_EQ(text->textAfterOffset(count - 1, QAccessible::CharBoundary, &start, &end), QString());
+    EXPECT_EQ(text->textAtOffset(count, QAccessible::CharBoundary, &start, &end), QString());
+    EXPECT_EQ(start, -1);
+}
+
 TEST_F(AccessibleWindow, TheAboutBoxSaysTheNameTheVersionAndTheAddress)
 {
     const TOffscreenLimits box;

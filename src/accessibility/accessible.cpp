@@ -1,6 +1,7 @@
 #include "accessibility/accessible.h"
 
 #include "accessibility/announcer.h"
+#include "accessibility/rulestext.h"
 #include "accessibility/spoken.h"
 #include "accessibility/tree.h"
 #include "main/mainform.h"
@@ -478,6 +479,8 @@ QAccessibleInterface* Factory(const QString&, QObject* object)
 {
     if (auto* form = qobject_cast<TMainForm*>(object))
         return new TWindowAccessible(*form);
+    if (QAccessibleInterface* rules = RulesTextInterface(object))
+        return rules;
     if (auto* action = qobject_cast<QAction*>(object); action && !Spoken::MenuItem(action->text()).isEmpty())
         for (QObject* holder : action->associatedObjects())
             if (auto* menu = qobject_cast<QMenu*>(holder))
