@@ -155,13 +155,26 @@ public:
         return found;
     }
 
+    // Whether the event shows one of the window's message slots (other
+    // events' targets may be gone since: a side window's parts).
+    bool ShowsAMessage(const TSeenEvent& e) const
+    {
+        if (e.Type != QAccessible::ObjectShow)
+            return false;
+        QAccessibleInterface* window = Window();
+        for (int i = 0; i < window->childCount(); ++i)
+            if (window->child(i) == e.Target)
+                return e.Target->role() == QAccessible::Notification;
+        return false;
+    }
+
     // What a screen reader was given to speak since the events were last
     // cleared: the messages that appeared, in order.
     QStringList Said() const
     {
         QStringList said;
         for (const TSeenEvent& e : Events)
-            if (e.Type == QAccessible::ObjectShow && e.Target && e.Target->role() == QAccessible::Notification)
+            if (ShowsAMessage(e))
                 said << e.Name;
         return said;
     }
@@ -179,7 +192,7 @@ public:
     {
         QStringList read;
         for (const TSeenEvent& e : Events)
-            if (e.Type == QAccessible::ObjectShow && e.Target && e.Target->role() == QAccessible::Notification)
+            if (ShowsAMessage(e))
                 read << e.Target->text(QAccessible::Name);
         return read;
     }
@@ -346,7 +359,7 @@ TEST_F(AccessibleWindow, ANewGamePauseResumeAndTheKeysThatSpeakAreHeard)
 {
     Listen();
     EXPECT_EQ(SaidAfter(Qt::Key_F2), QStringList{QStringLiteral("Nowa gra, poziom początkujący. Woda ruszy za 25 sekund.")});
-    EXPECT_EQ(SaidAfter(Qt::Key_F3), QStringList{QStringLiteral("Gra wstrzymana.")});
+    EXPECT_EQ(SaidAfter(Qt::Key_F3), QStringList{QStringLiteral("Gra wstrzymana. Naciśnij F3, aby wznowić.")});
     EXPECT_EQ(SaidAfter(Qt::Key_P), QStringList{QStringLiteral("Gra wstrzymana. Punkty 0, poziom początkujący.")});
     EXPECT_EQ(SaidAfter(Qt::Key_F3), QStringList{QStringLiteral("Gra wznowiona.")});
     EXPECT_EQ(SaidAfter(Qt::Key_P), QStringList{QStringLiteral("Punkty 0, poziom początkujący.")});
@@ -435,7 +448,8 @@ TEST_F(AccessibleWindow, TheWaterIsSpokenOnceACellAndTheEndCanBeHeardAgain)
         EXPECT_NE(e.Target, CellAt(3, 1));
     // The result, as the box speaks it, and again on demand.
     EXPECT_EQ(LastMessage(), QStringLiteral("Koniec gry - wygrana.\n\nZdobyte punkty: 2000"));
-    EXPECT_EQ(SaidAfter(Qt::Key_P), QStringList{QStringLiteral("Koniec gry, wygrana. Zdobyte punkty 2000")});
+    EXPECT_EQ(SaidAfter(Qt::Key_P), QStringList{QStringLiteral("Koniec gry, wygrana, woda w odpływie. 1 suchy element "
+                                                                "kosztował 200 punktów. Zdobyte punkty 2000.")});
     EXPECT_EQ(Status()->text(QAccessible::Name), QStringLiteral("Naciśnij F2, aby rozpocząć nową grę."));
 
     // A water step inside a cell tells nothing at all.
@@ -799,7 +813,7 @@ TEST_F(AccessibleWindow, TheKeysThatSpeakAnswerOncePerPress)
 {
     Listen();
     for (const Qt::Key key : {Qt::Key_K, Qt::Key_W, Qt::Key_P})
-        EXPECT_EQ(SaidAfter(key), QStringList{QStringLiteral("Gra nie trwa. Naciśnij F2.")}) << key;
+        EXPECT_EQ(SaidAfter(key), QStringList{QStringLiteral("Gra nie trwa. Naciśnij F2, aby zacząć nową grę.")}) << key;
     StartOn({{{1, 1}, "START_RIGHT"}});
     QWindow* window = Form->windowHandle();
     std::uint64_t now = 9000;
@@ -889,6 +903,216 @@ TEST_F(AccessibleWindow, TheMenusLeaveTheFocusWhereItWas)
     EXPECT_TRUE(CellAt(cursor.Column, cursor.Row)->state().focused);
 }
 
+// M says the board at a glance: the source and where it opens, the drain
+// and where it takes water, the obstacles, each by its place.
+TEST_F(AccessibleWindow, MSaysTheBoardAtAGlance)
+{
+    Listen();
+    StartOn({{{12, 1}, "START_RIGHT"}, {{4, 8}, "END_LEFT"}, {{13, 6}, "BLOCK"}, {{2, 0}, "BLOCK"}});
+    EXPECT_EQ(SaidAfter(Qt::Key_M), QStringList{QStringLiteral(
+                                        "Źródło kolumna 13, wiersz 2, wylot w prawo. Odpływ kolumna 5, wiersz 9, "
+                                        "wlot z lewej. 2 przeszkody. Kolumna 3, wiersz 1. Kolumna 14, wiersz 7.")});
+    StartOn({{{3, 3}, "START_TOP"}, {{9, 2}, "END_BOTTOM"}, {{0, 9}, "BLOCK"}});
+    Key(Qt::Key_F3);
+    EXPECT_EQ(SaidAfter(Qt::Key_M), QStringList{QStringLiteral(
+                                        "Gra wstrzymana. Źródło kolumna 4, wiersz 4, wylot w górę. Odpływ kolumna 10, "
+                                        "wiersz 3, wlot z dołu. 1 przeszkoda. Kolumna 1, wiersz 10.")});
+    StartOn({{{3, 3}, "START_LEFT"}, {{9, 2}, "END_TOP"}});
+    EXPECT_EQ(SaidAfter(Qt::Key_M), QStringList{QStringLiteral("Źródło kolumna 4, wiersz 4, wylot w lewo. Odpływ "
+                                                               "kolumna 10, wiersz 3, wlot z góry. Brak przeszkód.")});
+}
+
+// R says where the pipeline laid from the source ends, L takes the cursor
+// there and O in front of the drain, told as any move of the cursor.
+TEST_F(AccessibleWindow, RSaysWhereThePipelineEndsAndLAndOGoThere)
+{
+    Listen();
+    struct Case {
+        const char* Name;
+        TBoard Board;
+        const char* Said;
+        TCell Cursor;  // where L takes the cursor
+    };
+    Case cases[] = {
+        {"nothing laid", BoardOf({{{2, 2}, "START_RIGHT"}, {{9, 7}, "END_TOP"}}),
+         "Rurociąg nie ma jeszcze elementów. Woda wypłynie na pole kolumna 4, wiersz 3, od lewej, puste pole.",
+         {3, 2}},
+        {"a bend into an obstacle",
+         BoardOf({{{2, 2}, "START_RIGHT"}, {{3, 2}, "ELEMENT_LEFT_RIGHT"}, {{4, 2}, "ELEMENT_LEFT_BOTTOM"},
+                  {{4, 3}, "BLOCK"}, {{9, 7}, "END_TOP"}}),
+         "Rurociąg ma 2 elementy. Woda wypłynie na pole kolumna 5, wiersz 4, od góry, przeszkoda.", {4, 3}},
+        {"a piece the wrong way round",
+         BoardOf({{{2, 2}, "START_RIGHT"}, {{3, 2}, "ELEMENT_TOP_BOTTOM"}, {{9, 7}, "END_TOP"}}),
+         "Rurociąg nie ma jeszcze elementów. Woda wypłynie na pole kolumna 4, wiersz 3, od lewej, rura pionowa.",
+         {3, 2}},
+        {"over the edge",
+         BoardOf({{{12, 0}, "START_RIGHT"}, {{13, 0}, "ELEMENT_LEFT_RIGHT"}, {{2, 7}, "END_LEFT"}}),
+         "Rurociąg ma 1 element. Woda wypłynie za krawędź planszy z pola kolumna 14, wiersz 1.", {13, 0}},
+        {"into the drain",
+         BoardOf({{{2, 2}, "START_RIGHT"}, {{3, 2}, "ELEMENT_LEFT_RIGHT"}, {{4, 2}, "ELEMENT_LEFT_RIGHT"},
+                  {{5, 2}, "END_LEFT"}}),
+         "Rurociąg dochodzi do odpływu, ma 2 elementy.", {5, 2}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StartOn(std::move(c.Board));
+        EXPECT_EQ(SaidAfter(Qt::Key_R), QStringList{QString::fromUtf8(c.Said)});
+        LetTheCursorStand();
+        Events.clear();
+        Key(Qt::Key_L);
+        ASSERT_EQ(Seam->CursorCell(), c.Cursor);
+        ASSERT_EQ(EventsOf(QAccessible::Focus).size(), 1u);
+        EXPECT_EQ(EventsOf(QAccessible::Focus)[0].Target, CellAt(c.Cursor.Column, c.Cursor.Row));
+    }
+    LetTheCursorStand();
+    Events.clear();
+    Key(Qt::Key_O);
+    EXPECT_EQ(Seam->CursorCell(), (TCell{4, 2}));
+    ASSERT_EQ(EventsOf(QAccessible::Focus).size(), 1u);
+    EXPECT_EQ(EventsOf(QAccessible::Focus)[0].Target, CellAt(4, 2));
+}
+
+// Every key answers: before the first game that no game runs and F2 starts
+// one; while paused, the arrows go over the board and Space says F3
+// resumes; after the end, the arrows go over the last board, Space says F2
+// starts a new game and P repeats the result.
+TEST_F(AccessibleWindow, EveryKeyAnswersBeforeAGameWhilePausedAndAfterTheEnd)
+{
+    Listen();
+    const QString noGame = QStringLiteral("Gra nie trwa. Naciśnij F2, aby zacząć nową grę.");
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Space, Qt::Key_Return,
+                              Qt::Key_F3, Qt::Key_L, Qt::Key_O, Qt::Key_K, Qt::Key_W, Qt::Key_P, Qt::Key_M, Qt::Key_R})
+        EXPECT_EQ(SaidAfter(key), QStringList{noGame}) << key;
+    EXPECT_FALSE(Seam->CursorShown());
+    EXPECT_TRUE(EventsOf(QAccessible::Focus).empty());
+
+    StartOn({{{2, 2}, "START_RIGHT"}, {{9, 7}, "END_TOP"}});
+    Key(Qt::Key_F3);
+    const QString paused = QStringLiteral("Gra wstrzymana. Naciśnij F3, aby wznowić.");
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+        EXPECT_EQ(SaidAfter(key), QStringList{paused}) << key;
+    EXPECT_TRUE(SaidAfter(Qt::Key_K).value(0).startsWith(QStringLiteral("Gra wstrzymana. Następny ")));
+    EXPECT_EQ(SaidAfter(Qt::Key_R), QStringList{QStringLiteral(
+                                        "Gra wstrzymana. Rurociąg nie ma jeszcze elementów. Woda wypłynie na pole "
+                                        "kolumna 4, wiersz 3, od lewej, puste pole.")});
+    EXPECT_EQ(SaidAfter(Qt::Key_Down), QStringList{});
+    ASSERT_EQ(EventsOf(QAccessible::Focus).size(), 1u);
+    EXPECT_EQ(EventsOf(QAccessible::Focus)[0].Target, CellAt(3, 2));
+    EXPECT_TRUE(Cell(3, 2).GetBare());
+
+    Key(Qt::Key_F3);
+    TickUntilEnd();
+    ASSERT_EQ(Form->GameState(), TGameState::NoGame);
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_F3})
+        EXPECT_EQ(SaidAfter(key), QStringList{noGame}) << key;
+    const QString result = QStringLiteral(
+        "Koniec gry, woda wyciekła na pole kolumna 4, wiersz 3, od lewej. Zdobyte punkty 0.");
+    EXPECT_EQ(SaidAfter(Qt::Key_P), QStringList{result});
+    LetTheCursorStand();
+    EXPECT_EQ(SaidAfter(Qt::Key_Left), QStringList{});
+    ASSERT_EQ(EventsOf(QAccessible::Focus).size(), 1u);
+    EXPECT_EQ(EventsOf(QAccessible::Focus)[0].Target, CellAt(3, 2));
+    EXPECT_EQ(EventsOf(QAccessible::Focus)[0].Name, QStringLiteral("puste pole"));
+}
+
+// A pause or a resume as the window is left and comes back, and the pause
+// of a side window, are told once the window has been active a moment
+// (a screen reader speaks the window as it comes back, and drops what is
+// said with it), and then the cursor's cell.
+TEST_F(AccessibleWindow, PauseAndResumeAreToldOnceTheWindowIsBack)
+{
+    const TOffscreenLimits windows;
+    StartOn({{{2, 2}, "START_RIGHT"}});
+    Key(Qt::Key_Right);
+    ASSERT_EQ(Seam->CursorCell(), (TCell{3, 2}));
+    Listen();
+    const auto told = [this] {
+        // What was said, and whether the cursor's cell had the focus after it.
+        QStringList said;
+        for (const TSeenEvent& e : Events)
+            if (ShowsAMessage(e))
+                said << e.Name;
+            else if (e.Type == QAccessible::Focus && e.Target == CellAt(3, 2) && !said.isEmpty())
+                said << QStringLiteral("(the cursor's cell)");
+        return said;
+    };
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    Events.clear();
+    Form->setWindowState(Qt::WindowMinimized);
+    ASSERT_EQ(Form->GameState(), TGameState::Paused);
+    Form->setWindowState(Qt::WindowNoState);
+    ASSERT_EQ(Form->GameState(), TGameState::Running);
+    QTest::qWait(TScreenReaderAnnouncer::SettlePause + 100);
+    EXPECT_EQ(told(), QStringList{});
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    QTest::qWait(TScreenReaderAnnouncer::SettlePause / 2);
+    EXPECT_EQ(told(), QStringList{});
+    QTest::qWait(TScreenReaderAnnouncer::SettlePause);
+    EXPECT_EQ(told(), (QStringList{QStringLiteral("Gra wznowiona."), QStringLiteral("(the cursor's cell)")}));
+
+    // The rules window pauses the game as it opens; once it has gone and
+    // the window system has given the window back its activation, the
+    // pause is told again.
+    other.close();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Events.clear();
+    EXPECT_EQ(OpenAndClose([this] { Key(Qt::Key_F1); }), QStringLiteral("THelpForm"));
+    ASSERT_EQ(Form->GameState(), TGameState::Paused);
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    QTest::qWait(TScreenReaderAnnouncer::SettlePause + 100);
+    const QStringList afterRules = told();
+    ASSERT_GE(afterRules.size(), 2);
+    EXPECT_EQ(afterRules.mid(afterRules.size() - 2),
+              (QStringList{QStringLiteral("Gra wstrzymana. Naciśnij F3, aby wznowić."),
+                           QStringLiteral("(the cursor's cell)")}));
+}
+
+// The result is read once as its box appears.  A key held as it appeared
+// has a screen reader echo the key over it: it is told again once every
+// key is up.  P in the box says it again.
+TEST_F(AccessibleWindow, TheResultIsToldAgainOnceAKeyHeldAsItAppearedComesUp)
+{
+    TMessageSinkScope boxes{TMessageSink{}};
+    const TOffscreenLimits box;
+    const QString result =
+        QStringLiteral("Koniec gry, woda wyciekła na pole kolumna 4, wiersz 3, od lewej. Zdobyte punkty 0.");
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "a key held" : "no key held");
+        StartOn({{{2, 2}, "START_RIGHT"}});
+        Listen();
+        std::uint64_t now = 50000;
+        if (held)
+            Send(Form->windowHandle(), Qt::Key_Left, TStroke::Down, now);
+        QStringList whileHeld, afterUp, afterP;
+        OpenAndCloseModal([this] { TickUntilEnd(); },
+                          [&](QWidget* shown) {
+                              QWindow* window = shown->windowHandle();
+                              Events.clear();
+                              if (held)
+                                  for (int i = 0; i < 5; ++i)
+                                      Send(window, Qt::Key_Left, TStroke::ServerRepeat, now += 40);
+                              QTest::qWait(TScreenReaderAnnouncer::KeyUpPause + 50);
+                              whileHeld = Said();
+                              if (held)
+                                  Send(window, Qt::Key_Left, TStroke::Up, now += 40);
+                              QTest::qWait(TScreenReaderAnnouncer::KeyUpPause + 50);
+                              afterUp = Said();
+                              Events.clear();
+                              Send(window, Qt::Key_P, TStroke::Tap, now += 500);
+                              afterP = Said();
+                          });
+        EXPECT_EQ(whileHeld, QStringList{});
+        EXPECT_EQ(afterUp, held ? QStringList{result} : QStringList{});
+        EXPECT_EQ(afterP, QStringList{result});
+        Listening.reset();
+    }
+}
+
 TEST(SpokenWords, SecondsTakeTheirPolishForm)
 {
     const struct {
@@ -923,8 +1147,42 @@ TEST(SpokenWords, TheStatusLineAndTheResultWithoutPunctuationReadAloud)
               QStringLiteral("Zdobyte punkty -200, Poziom średniozaawansowany"));
     EXPECT_EQ(Spoken::StatusLine({TGameState::Paused}), QStringLiteral("Gra wstrzymana, naciśnij F3 aby wznowić."));
     EXPECT_EQ(Spoken::StatusLine({TGameState::NoGame}), QStringLiteral("Naciśnij F2, aby rozpocząć nową grę."));
-    EXPECT_EQ(Spoken::Result(false, -300), QStringLiteral("Koniec gry, woda wyciekła. Zdobyte punkty -300"));
-    EXPECT_EQ(Spoken::Result(true, 2300), QStringLiteral("Koniec gry, wygrana. Zdobyte punkty 2300"));
+}
+
+// The result says how the game ended: won, or where the water leaked; the
+// dry pieces and what they cost, in their Polish forms; the score.
+TEST(SpokenWords, TheResultSaysWhereTheWaterWentAndWhatDryPiecesCost)
+{
+    const struct {
+        TOutcome Outcome;
+        std::int32_t Score;
+        const char* Said;
+    } cases[] = {
+        {{true, {4, 8}}, 2300, "Koniec gry, wygrana, woda w odpływie. Zdobyte punkty 2300."},
+        {{true, {4, 8}, {-1, -1}, TSide::None, 1, 200},
+         2100,
+         "Koniec gry, wygrana, woda w odpływie. 1 suchy element kosztował 200 punktów. Zdobyte punkty 2100."},
+        {{false, {13, 2}, {13, 3}, TSide::Top, 3, 600},
+         -300,
+         "Koniec gry, woda wyciekła na pole kolumna 14, wiersz 4, od góry. 3 suche elementy kosztowały 600 "
+         "punktów. Zdobyte punkty -300."},
+        {{false, {2, 5}, {3, 5}, TSide::Left, 0, 0},
+         100,
+         "Koniec gry, woda wyciekła na pole kolumna 4, wiersz 6, od lewej. Zdobyte punkty 100."},
+        {{false, {13, 9}, {13, 10}, TSide::Top, 5, 1000},
+         -800,
+         "Koniec gry, woda wyciekła za krawędź planszy z pola kolumna 14, wiersz 10. 5 suchych elementów "
+         "kosztowało 1000 punktów. Zdobyte punkty -800."},
+        {{false, {0, 3}, {-1, 3}, TSide::Right, 12, 2400},
+         -2400,
+         "Koniec gry, woda wyciekła za krawędź planszy z pola kolumna 1, wiersz 4. 12 suchych elementów "
+         "kosztowało 2400 punktów. Zdobyte punkty -2400."},
+        {{true, {4, 8}, {-1, -1}, TSide::None, 22, 4400},
+         -2400,
+         "Koniec gry, wygrana, woda w odpływie. 22 suche elementy kosztowały 4400 punktów. Zdobyte punkty -2400."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Spoken::Result(c.Outcome, c.Score), QString::fromUtf8(c.Said)) << c.Said;
 }
 
 namespace {
@@ -1049,9 +1307,9 @@ TEST_F(AccessibleWindow, TheResultOfAGameIsReadAsSpoken)
                           texts = TextsBelow(QAccessible::queryAccessibleInterface(shown));
                       });
     EXPECT_EQ(drawn, QStringLiteral("Koniec gry - wygrana.\n\nZdobyte punkty: 1800"));
-    // The text as spoken, and again as the description of the button that
-    // a screen reader's "where am I" reads.
-    const QString spoken = QStringLiteral("Koniec gry, wygrana. Zdobyte punkty 1800");
-    EXPECT_GE(texts.count(spoken), 2) << texts.join(" | ").toStdString();
+    // The text as spoken, once.
+    const QString spoken =
+        QStringLiteral("Koniec gry, wygrana, woda w odpływie. 1 suchy element kosztował 200 punktów. Zdobyte punkty 1800.");
+    EXPECT_EQ(texts.count(spoken), 1) << texts.join(" | ").toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("OK"))) << texts.join(" | ").toStdString();
 }

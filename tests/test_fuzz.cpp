@@ -108,6 +108,9 @@ struct TBefore {
     std::size_t Messages = 0;
     bool CursorShown = false;
     TCell Cursor;
+    // A game runs or is paused, or the last one's board is left to look
+    // over: the cursor may go over it.
+    bool Reviewable = false;
 };
 
 // The seed of a case: the environment's, a clock seed when asked for, or
@@ -356,6 +359,7 @@ protected:
         b.Messages = Messages.size();
         b.CursorShown = Seam->CursorShown();
         b.Cursor = Seam->CursorCell();
+        b.Reviewable = b.State != NoGame || Form->Rules().Outcome().has_value();
         return b;
     }
 
@@ -403,8 +407,8 @@ protected:
             return Fail("not exactly one level is checked");
         if (Form->Dragging() && state != Running)
             return Fail("a piece is held outside a running game");
-        if (Seam->CursorShown() && (Form->Dragging() || state == NoGame))
-            return Fail("the keyboard's cursor shows during a drag or with no game");
+        if (Seam->CursorShown() && (Form->Dragging() || (state == NoGame && !Form->Rules().Outcome())))
+            return Fail("the keyboard's cursor shows during a drag or before the first game");
         if (Seam->DragHover() && !Form->Dragging())
             return Fail("a piece hovers with no drag");
         if (!HeldLeft && Form->Dragging())
@@ -635,15 +639,20 @@ protected:
     }
 
     // A key: Escape gives a held piece up; the arrows show and move the
-    // keyboard's cursor, Space and Enter lay the head where it stands, by
-    // the rules of a drop; F10 opens the "Gra" menu unless a piece is held
-    // (the run closes it again with Escape or F10); the others do nothing.
+    // keyboard's cursor over a board (of a game running or paused, or the
+    // last one's), L and O take it to the pipeline's end and to the drain's
+    // inlet, Space and Enter lay the head where it stands while the game
+    // runs, by the rules of a drop; F10 opens the "Gra" menu unless a piece
+    // is held (the run closes it again with Escape or F10); the others do
+    // nothing.
     void PressKey(const TBefore& b, Qt::Key key)
     {
         Record(TEvent::KeyOther, {}, int(key));
         const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+        const bool jump = key == Qt::Key_L || key == Qt::Key_O;
         const bool lay = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
         const bool plays = b.State == Running && !b.Dragging;
+        const bool looks = b.Reviewable && !b.Dragging;
         const bool dropExpected = plays && lay && b.CursorShown && Cell(b.Cursor.Column, b.Cursor.Row).GetReplaceable();
         const bool targetBare = b.CursorShown && Cell(b.Cursor.Column, b.Cursor.Row).GetBare();
         QTest::keyClick(KeyTarget(), key);
@@ -664,7 +673,7 @@ protected:
         }
         if (Form->GameState() != b.State)
             Fail("a key without a command changed the game's state");
-        if (arrow && plays) {
+        if (arrow && looks) {
             if (!Seam->CursorShown())
                 return Fail("an arrow key left the cursor hidden");
             const TCell at = Seam->CursorCell();
@@ -672,8 +681,12 @@ protected:
             if (b.CursorShown && moved > 1)
                 Fail("an arrow key moved the cursor " + std::to_string(moved) + " cells");
             ++Count.CursorMoves;
-        } else if (arrow && Seam->CursorShown() != b.CursorShown) {
-            Fail("an arrow key showed or hid the cursor outside a running game");
+        } else if (jump && looks) {
+            if (!Seam->CursorShown() || !::OnBoard(Seam->CursorCell()))
+                return Fail("L or O left the cursor hidden or off the board");
+            ++Count.CursorMoves;
+        } else if ((arrow || jump) && Seam->CursorShown() != b.CursorShown) {
+            Fail("a key showed or hid the cursor with no board to look over");
         }
         if (dropExpected)
             ExpectDrop(b, b.Cursor, targetBare, "a key");
@@ -820,10 +833,10 @@ protected:
             ExpectSame(b, "F3");
             ExpectNoDrag("F3");
         } else {
-            const Qt::Key others[] = {Qt::Key_Space, Qt::Key_Return, Qt::Key_Left,  Qt::Key_Down,  Qt::Key_Up,
-                                      Qt::Key_Right, Qt::Key_Enter,  Qt::Key_A,     Qt::Key_Tab,   Qt::Key_F4,
-                                      Qt::Key_F10,   Qt::Key_Delete};
-            PressKey(b, e == TEvent::KeyEscape ? Qt::Key_Escape : others[Pick(12)]);
+            const Qt::Key others[] = {Qt::Key_Space, Qt::Key_Return, Qt::Key_Left, Qt::Key_Down, Qt::Key_Up,
+                                      Qt::Key_Right, Qt::Key_Enter,  Qt::Key_A,    Qt::Key_Tab,  Qt::Key_F4,
+                                      Qt::Key_F10,   Qt::Key_Delete, Qt::Key_L,    Qt::Key_O};
+            PressKey(b, e == TEvent::KeyEscape ? Qt::Key_Escape : others[Pick(int(std::size(others)))]);
         }
     }
 

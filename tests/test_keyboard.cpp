@@ -150,31 +150,70 @@ TEST_F(Keyboard, SpaceAndEnterLayTheHeadByTheRulesOfADrop)
     EXPECT_TRUE(CursorDrawnAt({3, 3}));
 }
 
-TEST_F(Keyboard, KeysDoNothingWithoutARunningGame)
+// Before the first game there is no board to go over: the keys do
+// nothing.  A paused game's board, and the last game's once it ended, can
+// be looked over with the arrows, but nothing is laid on them.
+TEST_F(Keyboard, OutsideARunningGameTheCursorLooksAndLaysNothing)
 {
     const QImage idle = ShownImage();
-    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Down, Qt::Key_Space, Qt::Key_Return})
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Down, Qt::Key_Space, Qt::Key_Return, Qt::Key_L, Qt::Key_O})
         Key(key);
     EXPECT_FALSE(Seam->CursorShown());
     EXPECT_EQ(ShownImage(), idle);
 
-    StartOn({{{5, 5}, "START_RIGHT"}});
+    StartOn({{{5, 5}, "START_RIGHT"}, {{9, 5}, "END_LEFT"}});
     Key(Qt::Key_F3);
-    const QImage paused = ShownImage();
-    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Space})
-        Key(key);
-    EXPECT_FALSE(Seam->CursorShown());
-    EXPECT_EQ(ShownImage(), paused);
-    EXPECT_TRUE(Cell(6, 5).GetBare());
-
-    // Shown before the pause, it stays where it was and lays nothing.
-    Key(Qt::Key_F3);
-    Key(Qt::Key_Right);
-    Key(Qt::Key_F3);
-    Key(Qt::Key_Right);
-    Key(Qt::Key_Space);
+    ASSERT_EQ(Form->GameState(), TGameState::Paused);
+    Key(Qt::Key_Left);
     EXPECT_EQ(Seam->CursorCell(), (TCell{6, 5}));
+    EXPECT_TRUE(CursorDrawnAt({6, 5}));
+    Key(Qt::Key_Space);
+    Key(Qt::Key_Return);
     EXPECT_TRUE(Cell(6, 5).GetBare());
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Seam->CursorCell(), (TCell{6, 6}));
+    EXPECT_TRUE(CursorDrawnAt({6, 6}));
+    Key(Qt::Key_F3);
+    ASSERT_EQ(Form->GameState(), TGameState::Running);
+
+    // After the end, from in front of the source again.
+    TickUntilEnd();
+    ASSERT_EQ(Form->GameState(), TGameState::NoGame);
+    EXPECT_FALSE(Seam->CursorShown());
+    Key(Qt::Key_Up);
+    EXPECT_EQ(Seam->CursorCell(), (TCell{6, 5}));
+    EXPECT_TRUE(CursorDrawnAt({6, 5}));
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Seam->CursorCell(), (TCell{7, 5}));
+    Key(Qt::Key_Space);
+    EXPECT_TRUE(Cell(7, 5).GetBare());
+    EXPECT_EQ(Form->GameState(), TGameState::NoGame);
+}
+
+// L takes the cursor to where the pipeline laid from the source ends, O to
+// the cell in front of the drain's inlet: from anywhere, shown or not.
+TEST_F(Keyboard, LAndOTakeTheCursorToThePipelinesEndAndTheDrainsInlet)
+{
+    StartOn({{{2, 2}, "START_RIGHT"}, {{3, 2}, "ELEMENT_LEFT_RIGHT"}, {{4, 2}, "ELEMENT_LEFT_BOTTOM"},
+             {{10, 7}, "END_TOP"}, {{4, 3}, "BLOCK"}});
+    Key(Qt::Key_L);
+    ASSERT_TRUE(Seam->CursorShown());
+    EXPECT_EQ(Seam->CursorCell(), (TCell{4, 3}));
+    EXPECT_TRUE(CursorDrawnAt({4, 3}));
+    Key(Qt::Key_O);
+    EXPECT_EQ(Seam->CursorCell(), (TCell{10, 6}));
+    EXPECT_TRUE(CursorDrawnAt({10, 6}));
+    // The arrows go on from there.
+    Key(Qt::Key_Left);
+    EXPECT_EQ(Seam->CursorCell(), (TCell{9, 6}));
+
+    // Over the edge: the pipeline's last cell.
+    StartOn({{{12, 0}, "START_RIGHT"}, {{13, 0}, "ELEMENT_LEFT_BOTTOM"}, {{13, 1}, "ELEMENT_TOP_RIGHT"},
+             {{2, 7}, "END_LEFT"}});
+    Key(Qt::Key_L);
+    EXPECT_EQ(Seam->CursorCell(), (TCell{13, 1}));
+    Key(Qt::Key_O);
+    EXPECT_EQ(Seam->CursorCell(), (TCell{1, 7}));
 }
 
 TEST_F(Keyboard, TheMouseAndTheEndOfAGameHideTheCursor)

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <set>
 #include <vector>
 
 namespace {
@@ -415,20 +416,30 @@ TEST(HeldKeys, TellAKeyPutDownFromTheRepeatsOfAHeldOne)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         THeldKeys keys;
+        // The keys put down and not let go since, as the steps say; the
+        // keyboard lost forgets them.
+        std::set<int> down;
         for (size_t i = 0; i < c.Steps.size(); ++i) {
             const TStep& step = c.Steps[i];
             if (step.Key == Qt::Key_unknown) {
                 keys.Note(QApplicationStateChangeEvent(step.Press ? Qt::ApplicationActive : Qt::ApplicationInactive));
-                continue;
+                if (!step.Press)
+                    down.clear();
+            } else {
+                QKeyEvent event(step.Press ? QEvent::KeyPress : QEvent::KeyRelease, step.Key, Qt::NoModifier,
+                                QString(), step.Marked);
+                event.setTimestamp(step.At);
+                keys.Note(event);
+                if (step.Press) {
+                    EXPECT_EQ(keys.Repeats(event), step.Repeats) << "step " << i;
+                    down.insert(step.Key);
+                } else {
+                    down.erase(step.Key);
+                }
             }
-            QKeyEvent event(step.Press ? QEvent::KeyPress : QEvent::KeyRelease, step.Key, Qt::NoModifier, QString(),
-                            step.Marked);
-            event.setTimestamp(step.At);
-            keys.Note(event);
-            if (step.Press) {
-                EXPECT_EQ(keys.Repeats(event), step.Repeats) << "step " << i;
-            }
+            EXPECT_EQ(keys.AnyDown(), !down.empty()) << "step " << i;
         }
+        EXPECT_FALSE(keys.AnyDown());
     }
 
     // A press never noted (the accessibility bridge posts presses again,

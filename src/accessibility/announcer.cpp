@@ -3,8 +3,12 @@
 #include "accessibility/spoken.h"
 #include "main/mainform.h"
 
+#include "platform/heldkeys.h"
+
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -43,6 +47,16 @@ TScreenReaderAnnouncer::TScreenReaderAnnouncer(TMainForm& form)
         if (FocusPending && Form.Cursor())
             TellFocus();
         FocusPending = false;
+    });
+    Settle.setSingleShot(true);
+    connect(&Settle, &QTimer::timeout, this, [this] { TellNews(); });
+    KeysUp.setSingleShot(true);
+    KeysUp.setInterval(KeyUpPause);
+    connect(&KeysUp, &QTimer::timeout, this, [this] {
+        if (ResultAgain && !HeldKeys().AnyDown()) {
+            ResultAgain = false;
+            Say(ResultShown);
+        }
     });
 }
 
@@ -100,10 +114,44 @@ void TScreenReaderAnnouncer::TellFocus()
     Send(Child(Interface(Form.BoardView()), Tree::CellIndex(*cursor)), QAccessible::Focus);
 }
 
+// News is told at once in a window that has been active a moment; else
+// once it has, and then the cell under the cursor, where the player was.
+// News of the player's coming `back` to the window (from a side window)
+// always waits for that moment.  Newer news takes the place of older that
+// waits.
+void TScreenReaderAnnouncer::News(const QString& text, bool back)
+{
+    Pending = text;
+    const int since = SinceActivation.isValid() ? int(SinceActivation.elapsed()) : SettlePause;
+    const bool here = Form.isActiveWindow() && !QApplication::activeModalWidget();
+    if (here && since >= SettlePause && !back) {
+        Settle.stop();
+        TellNews();
+        return;
+    }
+    PendingFocus = true;
+    if (here)
+        Settle.start(back ? SettlePause : SettlePause - since);
+}
+
+void TScreenReaderAnnouncer::TellNews()
+{
+    if (Pending.isEmpty() || !Form.isActiveWindow() || QApplication::activeModalWidget())
+        return;
+    Say(Pending);
+    Pending.clear();
+    if (PendingFocus)
+        TellFocus();
+    PendingFocus = false;
+}
+
 void TScreenReaderAnnouncer::GameStarted()
 {
     // The cells are read anew when asked for; only the queue's items are
     // told, and what the game is.
+    ResultDown();
+    Pending.clear();
+    PendingFocus = false;
     TellQueue();
     Say(Spoken::NewGame(Form.Rules().Level(), Form.Rules().StartDelay()));
 }
@@ -131,7 +179,7 @@ void TScreenReaderAnnouncer::Ticked(const TTick& tick)
 
 void TScreenReaderAnnouncer::PauseChanged()
 {
-    Say(Form.GameState() == TGameState::Paused ? Spoken::Paused() : Spoken::Resumed());
+    News(Form.GameState() == TGameState::Paused ? Spoken::Paused() : Spoken::Resumed());
 }
 
 void TScreenReaderAnnouncer::StatusChanged()
@@ -139,10 +187,47 @@ void TScreenReaderAnnouncer::StatusChanged()
     Send(Child(Interface(&Form), Tree::Status), QAccessible::NameChanged);
 }
 
-QString TScreenReaderAnnouncer::GameEnded(bool won)
+QString TScreenReaderAnnouncer::GameEnded()
 {
-    LastResult = Spoken::Result(won, Form.Score());
-    return LastResult;
+    const std::optional<TOutcome>& outcome = Form.Rules().Outcome();
+    if (!outcome)
+        return {};
+    Pending.clear();
+    // Until the box goes, its result is told again once every key held as
+    // it appeared is up, and P says it.
+    ResultShown = Spoken::Result(*outcome, Form.Score());
+    ResultAgain = HeldKeys().AnyDown();
+    QCoreApplication::instance()->installEventFilter(this);
+    return ResultShown;
+}
+
+void TScreenReaderAnnouncer::ResultDown()
+{
+    if (ResultShown.isEmpty())
+        return;
+    QCoreApplication::instance()->removeEventFilter(this);
+    ResultShown.clear();
+    ResultAgain = false;
+    KeysUp.stop();
+}
+
+// While the box with the result is up: each key let go may be the last one
+// held, and P in the box says the result again.
+bool TScreenReaderAnnouncer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyRelease && ResultAgain) {
+        KeysUp.start();
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        QWidget* box = QApplication::activeModalWidget();
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (key->key() == Qt::Key_P && box && widget && (widget == box || box->isAncestorOf(widget))) {
+            if (!HeldKeys().Repeats(*key))
+                Say(ResultShown);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TScreenReaderAnnouncer::CursorMoved(bool atEdge, bool held)
@@ -192,19 +277,39 @@ void TScreenReaderAnnouncer::CursorHidden()
 }
 
 // Keys that speak on demand: K the queue, W the water, P the score and the
-// level (or the last result); one answer a press.
+// level (or the last result), M the board at a glance, R where the pipeline
+// ends.  The keys that play say why they did nothing when the window did
+// not take them.  One answer a press.
 bool TScreenReaderAnnouncer::KeyAsked(int key, bool held)
 {
-    if (key != Qt::Key_K && key != Qt::Key_W && key != Qt::Key_P)
-        return false;
-    if (held)
-        return true;
     const TGame& game = Form.Rules();
+    QString answer;
     switch (key) {
-    case Qt::Key_K: Say(Spoken::QueueNow(game)); break;
-    case Qt::Key_W: Say(Spoken::WaterNow(game)); break;
-    default: Say(Spoken::ScoreNow(game, LastResult)); break;
+    case Qt::Key_K: answer = Spoken::QueueNow(game); break;
+    case Qt::Key_W: answer = Spoken::WaterNow(game); break;
+    case Qt::Key_P: answer = Spoken::ScoreNow(game); break;
+    case Qt::Key_M: answer = Spoken::BoardNow(game); break;
+    case Qt::Key_R:
+    case Qt::Key_L:
+        // L moves the cursor to where R says the pipeline ends; it comes
+        // here only when there is no such place.
+        answer = Spoken::PipelineNow(game);
+        break;
+    case Qt::Key_O: answer = game.DrainInlet() ? Spoken::NotNow(game, true) : Spoken::NoDrain(game); break;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F3: answer = Spoken::NotNow(game, Form.Cursor().has_value()); break;
+    default: return false;
     }
+    if (answer.isEmpty())
+        return false;
+    if (!held)
+        Say(answer);
     return true;
 }
 
@@ -248,11 +353,29 @@ void TScreenReaderAnnouncer::ActivationChanged()
 {
     if (QApplication::activePopupWidget())
         TellMenuFocus();
+    SinceActivation.start();
+    if (!Form.isActiveWindow()) {
+        Settle.stop();
+        return;
+    }
+    // Back in the window: the box with the result has gone.
+    if (!QApplication::activeModalWidget())
+        ResultDown();
+    if (!Pending.isEmpty())
+        Settle.start(SettlePause);
 }
 
 // The About box's name and address, as a screen reader is to read them.
+// A side window pauses a running game as it opens, where a screen reader
+// hears the window rather than the pause: once it has gone, the pause is
+// told.
 void TScreenReaderAnnouncer::SideWindowOpening(QWidget& window)
 {
+    if (auto* dialog = qobject_cast<QDialog*>(&window))
+        connect(dialog, &QDialog::finished, this, [this] {
+            if (Form.GameState() == TGameState::Paused)
+                News(Spoken::Paused(), true);
+        });
     auto* name = window.findChild<QLabel*>(QStringLiteral("ProductName"));
     auto* version = window.findChild<QLabel*>(QStringLiteral("Version"));
     if (name && version)

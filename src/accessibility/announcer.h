@@ -5,7 +5,7 @@
 // events, and it alone remembers what was told: the messages in their
 // slots, whether a cell has the focus, the pacing of the focus while an
 // arrow is held or pressed in a quick row, the board's edge, the result
-// of the last game.
+// of the last game, the news that waits for the window to be active again.
 #pragma once
 
 #include "accessibility/tree.h"
@@ -29,7 +29,7 @@ public:
     void Ticked(const TTick& tick) override;
     void PauseChanged() override;
     void StatusChanged() override;
-    QString GameEnded(bool won) override;
+    QString GameEnded() override;
     void CursorMoved(bool atEdge, bool held) override;
     void ArrowReleased() override;
     void CursorHidden() override;
@@ -48,9 +48,19 @@ public:
     // How long an arrow must stay up to count as let go: an X server
     // repeats a held key as a release and a press together.
     static constexpr int KeyUpPause = 60;
+    // How long the window must have been active before news is told: a
+    // screen reader speaks the window and its focus as it comes back, and
+    // drops what is said in the same moment.
+    static constexpr int SettlePause = 400;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Say(const QString& text);
+    void News(const QString& text, bool back = false);
+    void TellNews();
+    void ResultDown();
     void TellCell(TCell cell);
     void TellQueue();
     void TellFocus();
@@ -68,5 +78,18 @@ private:
     QTimer FocusLater;
     // The edge was said for the press against it.
     bool EdgeTold = false;
-    QString LastResult;
+    // News that waits for the window to have been active a moment (a pause
+    // or a resume as the window was left or came back, a game still paused
+    // after a side window), and the time since the window's activation last
+    // changed.
+    QString Pending;
+    bool PendingFocus = false;
+    QTimer Settle;
+    QElapsedTimer SinceActivation;
+    // The result of the game just ended, while its box is up, and whether
+    // it is told again once every key is up (a key held as the box
+    // appeared has the screen reader echo its repeats over the box).
+    QString ResultShown;
+    bool ResultAgain = false;
+    QTimer KeysUp;
 };

@@ -103,9 +103,58 @@ QString WaterWords(const TGridElement& element, TWaterWords words)
     return {};
 }
 
+// The Polish noun for a count: "1 sekunda", "2 sekundy", "5 sekund", "22
+// sekundy", "12 sekund".
+const char* Plural(int count, const char* one, const char* few, const char* many)
+{
+    const int tens = count % 100 / 10;
+    const int ones = count % 10;
+    if (count == 1)
+        return one;
+    return tens != 1 && ones >= 2 && ones <= 4 ? few : many;
+}
+
+QString Counted(int count, const char* one, const char* few, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(Plural(count, one, few, many)));
+}
+
 QString NoGame()
 {
-    return QStringLiteral("Gra nie trwa. Naciśnij F2.");
+    return QStringLiteral("Gra nie trwa. Naciśnij F2, aby zacząć nową grę.");
+}
+
+// The side of a cell something comes in by: "od lewej", ...
+QString FromSide(TSide side)
+{
+    switch (side) {
+    case TSide::Left: return QStringLiteral("od lewej");
+    case TSide::Top: return QStringLiteral("od góry");
+    case TSide::Right: return QStringLiteral("od prawej");
+    case TSide::Bottom: return QStringLiteral("od dołu");
+    case TSide::None: break;
+    }
+    return {};
+}
+
+// An element's kind and its opening, as "źródło" and "wylot w prawo".
+std::pair<QString, QString> KindAndOpening(const TGridElement& element)
+{
+    const QString name = Spoken::ElementName(element, false);
+    const qsizetype comma = name.indexOf(QStringLiteral(", "));
+    return {name.left(comma), comma < 0 ? QString() : name.mid(comma + 2)};
+}
+
+QString Capitalized(const QString& text)
+{
+    return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
+}
+
+// Whether the game has a board to speak of: one running or paused, or the
+// last one after its end.
+bool HasBoard(const TGame& game)
+{
+    return game.State() != TGameState::NoGame || game.Outcome().has_value();
 }
 
 // What is said before an answer while the game is paused.
@@ -146,12 +195,7 @@ QString InCell(TCell cell)
 
 QString Seconds(int seconds)
 {
-    const int tens = seconds % 100 / 10;
-    const int ones = seconds % 10;
-    const char* noun = seconds == 1                             ? "sekundę"
-                       : tens != 1 && ones >= 2 && ones <= 4    ? "sekundy"
-                                                                : "sekund";
-    return QStringLiteral("%1 %2").arg(seconds).arg(QString::fromUtf8(noun));
+    return Counted(seconds, "sekundę", "sekundy", "sekund");
 }
 
 int WholeSeconds(double seconds)
@@ -179,8 +223,9 @@ QString BoardName()
 
 QString BoardDescription()
 {
-    return QStringLiteral("%1 kolumn, %2 wierszy. Strzałki przesuwają kursor, spacja lub Enter kładzie "
-                          "następny element. K mówi kolejkę, W wodę, P punkty.")
+    return QStringLiteral("%1 kolumn, %2 wierszy. F2 zaczyna nową grę, F1 pokazuje zasady. Strzałki przesuwają "
+                          "kursor, spacja lub Enter kładzie następny element. K mówi kolejkę, W wodę, P punkty, "
+                          "M planszę, R koniec rurociągu. L przenosi kursor na koniec rurociągu, O przed odpływ.")
         .arg(Columns)
         .arg(Rows);
 }
@@ -244,7 +289,7 @@ QString Edge()
 
 QString Paused()
 {
-    return QStringLiteral("Gra wstrzymana.");
+    return QStringLiteral("Gra wstrzymana. Naciśnij F3, aby wznowić.");
 }
 
 QString Resumed()
@@ -267,11 +312,89 @@ QString WaterEntered(const TGridElement& element, TCell cell, bool underCursor, 
     return where + (secondPass ? QStringLiteral(", drugi kanał. ") : QStringLiteral(". ")) + Score(score);
 }
 
-QString Result(bool won, std::int32_t score)
+QString Result(const TOutcome& outcome, std::int32_t score)
 {
-    return (won ? QStringLiteral("Koniec gry, wygrana. Zdobyte punkty %1")
-                : QStringLiteral("Koniec gry, woda wyciekła. Zdobyte punkty %1"))
-        .arg(score);
+    QString text;
+    if (outcome.Won)
+        text = QStringLiteral("Koniec gry, wygrana, woda w odpływie.");
+    else if (OnBoard(outcome.Next))
+        text = QStringLiteral("Koniec gry, woda wyciekła na pole %1, %2.").arg(CellPlace(outcome.Next), FromSide(outcome.By));
+    else
+        text = QStringLiteral("Koniec gry, woda wyciekła za krawędź planszy z pola %1.").arg(CellPlace(outcome.Last));
+    if (outcome.DryPieces > 0)
+        text += QStringLiteral(" %1 %2 %3 punktów.")
+                    .arg(Counted(outcome.DryPieces, "suchy element", "suche elementy", "suchych elementów"))
+                    .arg(QString::fromUtf8(Plural(outcome.DryPieces, "kosztował", "kosztowały", "kosztowało")))
+                    .arg(outcome.Settled);
+    return text + QStringLiteral(" Zdobyte punkty %1.").arg(score);
+}
+
+QString NotNow(const TGame& game, bool cursorShown)
+{
+    switch (game.State()) {
+    case TGameState::NoGame: return NoGame();
+    case TGameState::Paused: return Paused();
+    case TGameState::Running: break;
+    }
+    return cursorShown ? QString() : QStringLiteral("Strzałki pokazują kursor na planszy.");
+}
+
+QString NoDrain(const TGame& game)
+{
+    return HasBoard(game) ? QStringLiteral("Na planszy nie ma odpływu.") : NoGame();
+}
+
+QString BoardNow(const TGame& game)
+{
+    if (!HasBoard(game))
+        return NoGame();
+    const TBoard& board = game.Board();
+    QString source, drain;
+    QStringList obstacles;
+    for (int row = 0; row < Rows; ++row)
+        for (int column = 0; column < Columns; ++column) {
+            const TCell cell{column, row};
+            const TGridElement& element = board.At(cell);
+            if (element.GetBare() && !element.GetReplaceable()) {
+                obstacles << Capitalized(CellPlace(cell)) + QStringLiteral(".");
+                continue;
+            }
+            // The first source and the first drain in reading order.
+            QString* place = element.GetIsStart() ? &source : element.GetIsEnd() ? &drain : nullptr;
+            if (place && place->isEmpty()) {
+                const auto [kind, opening] = KindAndOpening(element);
+                *place = QStringLiteral("%1 %2, %3. ").arg(Capitalized(kind), CellPlace(cell), opening);
+            }
+        }
+    const QString blocked = obstacles.isEmpty()
+                                ? QStringLiteral("Brak przeszkód.")
+                                : Counted(int(obstacles.size()), "przeszkoda", "przeszkody", "przeszkód") +
+                                      QStringLiteral(". ") + obstacles.join(QLatin1Char(' '));
+    return PausedPrefix(game.State()) + source + drain + blocked;
+}
+
+QString PipelineNow(const TGame& game)
+{
+    if (!HasBoard(game))
+        return NoGame();
+    const TPipelineEnd end = game.PipelineEnd();
+    const QString pieces = Counted(end.Pieces, "element", "elementy", "elementów");
+    QString text;
+    switch (end.How) {
+    case TPipelineEnding::NoSource: text = QStringLiteral("Na planszy nie ma źródła."); break;
+    case TPipelineEnding::Drain: text = QStringLiteral("Rurociąg dochodzi do odpływu, ma %1.").arg(pieces); break;
+    case TPipelineEnding::Loop: text = QStringLiteral("Rurociąg ma %1 i zamyka się w pętli.").arg(pieces); break;
+    case TPipelineEnding::Leak:
+        text = end.Pieces == 0 ? QStringLiteral("Rurociąg nie ma jeszcze elementów.")
+                               : QStringLiteral("Rurociąg ma %1.").arg(pieces);
+        if (OnBoard(end.Next))
+            text += QStringLiteral(" Woda wypłynie na pole %1, %2, %3.")
+                        .arg(CellPlace(end.Next), FromSide(end.By), ElementName(game.Board().At(end.Next), false));
+        else
+            text += QStringLiteral(" Woda wypłynie za krawędź planszy z pola %1.").arg(CellPlace(end.Last));
+        break;
+    }
+    return PausedPrefix(game.State()) + text;
 }
 
 QString QueueNow(const TGame& game)
@@ -280,11 +403,11 @@ QString QueueNow(const TGame& game)
         return NoGame();
     const TQueue& queue = game.Queue();
     if (queue.Size() == 0)
-        return QStringLiteral("Kolejka jest pusta.");
+        return PausedPrefix(game.State()) + QStringLiteral("Kolejka jest pusta.");
     QStringList rest;
     for (std::size_t i = 1; i < queue.Size(); ++i)
         rest << ElementName(queue.At(i), false);
-    QString text = QStringLiteral("Następny ") + ElementName(queue.Head(), false);
+    QString text = PausedPrefix(game.State()) + QStringLiteral("Następny ") + ElementName(queue.Head(), false);
     if (!rest.isEmpty())
         text += QStringLiteral(", potem ") + rest.join(QStringLiteral(", "));
     return text + QStringLiteral(".");
@@ -307,10 +430,10 @@ QString WaterNow(const TGame& game)
            QStringLiteral(", wypłynie za %1.").arg(Seconds(WholeSeconds(steps * game.Interval() / 1000.0)));
 }
 
-QString ScoreNow(const TGame& game, const QString& lastResult)
+QString ScoreNow(const TGame& game)
 {
     if (game.State() == TGameState::NoGame)
-        return lastResult.isEmpty() ? NoGame() : lastResult;
+        return game.Outcome() ? Result(*game.Outcome(), game.Score()) : NoGame();
     return PausedPrefix(game.State()) +
            QStringLiteral("Punkty %1, poziom %2.").arg(game.Score()).arg(LevelWord(game.Level()));
 }

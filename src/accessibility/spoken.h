@@ -63,15 +63,29 @@ QString WaterStarted();
 // The water entered the element in the cell; `underCursor` when the
 // keyboard's cursor stands on it.
 QString WaterEntered(const TGridElement& element, TCell cell, bool underCursor, std::int32_t score);
-// The end of a game, as the box with the result is read.
-QString Result(bool won, std::int32_t score);
+// The end of a game, as the box with the result is read: won, or where the
+// water leaked; the dry pieces and what they cost; the score.
+QString Result(const TOutcome& outcome, std::int32_t score);
+// Why a key the game did not take did nothing: no game runs, the game is
+// paused, or the cursor is not shown yet.  Empty when none of these holds.
+QString NotNow(const TGame& game, bool cursorShown);
+// That the board has no drain to go to (or no board, no game).
+QString NoDrain(const TGame& game);
 
 // The answers to the keys that speak on demand.
 QString QueueNow(const TGame& game);
 QString WaterNow(const TGame& game);
 // The score and the level; with no game, the result of the last one, or
 // that no game runs.
-QString ScoreNow(const TGame& game, const QString& lastResult);
+QString ScoreNow(const TGame& game);
+// The board at a glance: where the source is and which way it opens,
+// where the drain is and from which side it takes water, where the
+// obstacles are.
+QString BoardNow(const TGame& game);
+// Where the pipeline laid from the source ends: how many pieces the water
+// would pass, and the cell it would leak into and by which side (and what
+// lies there), or that it reaches the drain.
+QString PipelineNow(const TGame& game);
 
 // The spoken form of a menu item whose caption holds punctuation, or an
 // empty string when the caption reads well as it is.

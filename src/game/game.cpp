@@ -88,6 +88,17 @@ std::optional<TCell> TGame::SourceOutlet() const
     return std::nullopt;
 }
 
+std::optional<TCell> TGame::DrainInlet() const
+{
+    for (int column = 0; column < Columns; ++column)
+        for (int row = 0; row < Rows; ++row)
+            if (const TGridElement& drain = GameBoard.At({column, row}); drain.GetIsEnd())
+                for (const TSide side : AllSides)
+                    if (drain.IsOpen(side))
+                        return Neighbour({column, row}, side);
+    return std::nullopt;
+}
+
 void TGame::PlaceDrain()
 {
     // Never on the border, nor on or beside the source; drawn again until

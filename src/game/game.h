@@ -118,6 +118,10 @@ public:
     // out beforehand has its source open towards the edge.  Nothing when the
     // board has no source.
     std::optional<TCell> SourceOutlet() const;
+    // The cell in front of the drain's inlet, where the pipeline must end;
+    // it lies off the board when a board laid out beforehand has its drain
+    // open towards the edge.  Nothing when the board has no drain.
+    std::optional<TCell> DrainInlet() const;
     // Where the pipeline laid from the source ends now; NoSource when the
     // board has none.
     TPipelineEnd PipelineEnd() const { return ::PipelineEnd(GameBoard, SourceCell); }

@@ -30,9 +30,9 @@ public:
     virtual void PauseChanged() = 0;
     // The status line shows another text.
     virtual void StatusChanged() = 0;
-    // The game ended, won or lost; the box with the result opens next.
-    // Returns the result as the box is to be read.
-    virtual QString GameEnded(bool won) = 0;
+    // The game ended (the rules hold its outcome); the box with the result
+    // opens next.  Returns the result as the box is to be read.
+    virtual QString GameEnded() = 0;
 
     // The keyboard's cursor moved to its cell, or stayed at the board's
     // edge; `held` when the arrow repeats a key held down.
@@ -42,8 +42,8 @@ public:
     // The cursor is no longer shown (the mouse took over, a new game).
     virtual void CursorHidden() = 0;
 
-    // A key the window does not play with: true when it says something
-    // (the keys that speak on demand), false otherwise.
+    // A key the window did not take (it plays no part now, or it is one
+    // of the keys that speak on demand): true when it is answered.
     virtual bool KeyAsked(int key, bool held) = 0;
 
     // The menus: one of them is up with its item chosen (or none), all

@@ -123,29 +123,89 @@ bool TMainForm::KeyPressed(int key, bool held)
         CancelDrag();
         return true;
     }
-    // Like the drag, the keys act only while a game runs, and not while a
-    // piece is held; F10 opens the menus whenever no piece is held.
+    // Not while a piece is held; F10 opens the menus whenever no piece is
+    // held.
     if (DragActive)
         return false;
     if (key == Qt::Key_F10) {
         OpenMenuBar();
         return true;
     }
-    if (GameState() != TGameState::Running)
-        return Listener && Listener->KeyAsked(key, held);
+    // The cursor goes over the board of a game running or paused, and over
+    // the last game's board once it has ended, to look it over; a piece is
+    // laid only while the game runs.
+    const bool board = GameState() != TGameState::NoGame || Game.Outcome().has_value();
     switch (key) {
-    case Qt::Key_Left: MoveCursor(TSide::Left, held); return true;
-    case Qt::Key_Up: MoveCursor(TSide::Top, held); return true;
-    case Qt::Key_Right: MoveCursor(TSide::Right, held); return true;
-    case Qt::Key_Down: MoveCursor(TSide::Bottom, held); return true;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        if (!board)
+            break;
+        MoveCursor(key == Qt::Key_Left ? TSide::Left
+                   : key == Qt::Key_Up ? TSide::Top
+                   : key == Qt::Key_Right ? TSide::Right
+                                          : TSide::Bottom,
+                   held);
+        return true;
+    case Qt::Key_L:
+    case Qt::Key_O:
+        if (const std::optional<TCell> cell = key == Qt::Key_L ? PipelineEndCell() : DrainInletCell(); board && cell) {
+            JumpCursor(*cell, held);
+            return true;
+        }
+        break;
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (CursorShown)
+        if (GameState() == TGameState::Running && CursorShown) {
             LayHead(CursorCell);
-        return CursorShown;
-    default: return Listener && Listener->KeyAsked(key, held);
+            return true;
+        }
+        break;
+    default: break;
     }
+    // Whatever the window did not take, a listener may answer.
+    return Listener && Listener->KeyAsked(key, held);
+}
+
+// Where the pipeline laid from the source ends: the cell the water would
+// leak into, where the next piece goes (or what stands in its way); the
+// last cell of the pipeline when the water would leak over the edge or go
+// round in a loop; the drain when the pipeline reaches it.
+std::optional<TCell> TMainForm::PipelineEndCell() const
+{
+    const TPipelineEnd end = Game.PipelineEnd();
+    switch (end.How) {
+    case TPipelineEnding::NoSource: return std::nullopt;
+    case TPipelineEnding::Drain: return end.Next;
+    case TPipelineEnding::Leak: return OnBoard(end.Next) ? end.Next : end.Last;
+    case TPipelineEnding::Loop: return end.Last;
+    }
+    return std::nullopt;
+}
+
+// The cell in front of the drain's inlet, or the drain itself when its
+// inlet faces the board's edge.
+std::optional<TCell> TMainForm::DrainInletCell() const
+{
+    const std::optional<TCell> inlet = Game.DrainInlet();
+    if (!inlet || OnBoard(*inlet))
+        return inlet;
+    for (const TSide side : AllSides)
+        if (const TCell drain = Neighbour(*inlet, side); OnBoard(drain) && Board().At(drain).GetIsEnd())
+            return drain;
+    return std::nullopt;
+}
+
+void TMainForm::JumpCursor(TCell cell, bool held)
+{
+    CursorCell = cell;
+    CursorPlaced = true;
+    CursorShown = true;
+    PresentFrame();
+    if (Listener)
+        Listener->CursorMoved(false, held);
 }
 
 void TMainForm::MoveCursor(TSide side, bool held)

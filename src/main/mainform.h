@@ -198,6 +198,9 @@ private:
 
     bool KeyPressed(int key, bool held);
     void MoveCursor(TSide side, bool held);
+    void JumpCursor(TCell cell, bool held);
+    std::optional<TCell> PipelineEndCell() const;
+    std::optional<TCell> DrainInletCell() const;
     void HideCursor(bool forNewGame);
     void LaidWithTheMouse(TCell cell);
     void OpenMenuBar();

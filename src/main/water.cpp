@@ -45,6 +45,6 @@ void TMainForm::EndGame(bool won, int settled)
     const QString text = (won ? QStringLiteral("Koniec gry - wygrana.\n\nZdobyte punkty: ")
                               : QStringLiteral("Koniec gry - woda wyciekła.\n\nZdobyte punkty: ")) +
                          QString::number(Score());
-    ShowMessage(text, Listener ? Listener->GameEnded(won) : QString());
+    ShowMessage(text, Listener ? Listener->GameEnded() : QString());
     PresentFrame();
 }

@@ -91,11 +91,9 @@ void Show(TMessageKind kind, const QString& text, const QString& spoken = {})
     QMessageBox box(kind == TMessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, ApplicationTitle(),
                     text, QMessageBox::Ok, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
-    if (!spoken.isEmpty()) {
+    if (!spoken.isEmpty())
         if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
             label->setAccessibleName(spoken);
-        box.button(QMessageBox::Ok)->setAccessibleDescription(spoken);
-    }
     const TEarlyKeyGuard guard(box);
     box.exec();
 }

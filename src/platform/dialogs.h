@@ -19,7 +19,7 @@ void SetApplicationTitle(const QString& title);
 
 // Shows text in a modal box with one OK button and waits until it is closed.
 // `spoken`, when given, is what assistive technology reads instead of the
-// text: the box's text and the description of its button.
+// text.
 void ShowMessage(const QString& text, const QString& spoken = {});
 
 // Shows text in the standard error box, captioned with the application title.

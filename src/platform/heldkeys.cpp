@@ -46,6 +46,14 @@ bool THeldKeys::Repeats(const QKeyEvent& press) const
     return key != Keys.end() && key->second.LastPressRepeated;
 }
 
+bool THeldKeys::AnyDown() const
+{
+    for (const auto& [code, key] : Keys)
+        if (key.Down)
+            return true;
+    return false;
+}
+
 THeldKeys& HeldKeys()
 {
     static THeldKeys keys;

@@ -227,3 +227,37 @@ TEST(NewGame, TheSourcesOutletStaysWhereverTheWaterRuns)
     game.StartOn(TLevel::Beginner, TBoard());
     EXPECT_FALSE(game.SourceOutlet().has_value());
 }
+
+TEST(NewGame, TheDrainsInletFacesItsOpening)
+{
+    struct Case {
+        const char* Name;
+        TBoard Board;
+        std::optional<TCell> Inlet;
+    };
+    Case cases[] = {
+        {"open to the left", BoardOf({{{5, 5}, "END_LEFT"}}), TCell{4, 5}},
+        {"open upwards", BoardOf({{{5, 5}, "END_TOP"}}), TCell{5, 4}},
+        {"open to the right", BoardOf({{{2, 7}, "END_RIGHT"}}), TCell{3, 7}},
+        {"open downwards", BoardOf({{{2, 7}, "END_BOTTOM"}}), TCell{2, 8}},
+        {"towards the edge", BoardOf({{{13, 0}, "END_TOP"}}), TCell{13, -1}},
+        {"no drain", BoardOf({{{1, 1}, "START_RIGHT"}}), std::nullopt},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRandomGenerator random(4);
+        TGame game(random);
+        game.StartOn(TLevel::Beginner, std::move(c.Board));
+        EXPECT_EQ(game.DrainInlet(), c.Inlet);
+    }
+    // Every new game's drain lies inside the board, its inlet on it.
+    TRandomGenerator random(11);
+    TGame game(random);
+    for (int i = 0; i < 50; ++i) {
+        game.NewGame(TLevel::Expert);
+        const std::optional<TCell> inlet = game.DrainInlet();
+        ASSERT_TRUE(inlet.has_value());
+        EXPECT_TRUE(OnBoard(*inlet));
+        EXPECT_TRUE(game.Board().At(*inlet).GetBare());
+    }
+}
