@@ -263,13 +263,13 @@ TEST(SideWindows, KeysAndCloseBoxInTheModalLoop)
         std::optional<int> Result;
     };
     const Case cases[] = {
-        {"rules: Escape in the text", MakeHelp, press("RichEdit1", Qt::Key_Escape), false, {}},
-        {"rules: Escape on the button", MakeHelp, press("OK", Qt::Key_Escape), false, {}},
+        {"rules: Escape in the text", MakeHelp, press("RichEdit1", Qt::Key_Escape), true, {}},
+        {"rules: Escape on the button", MakeHelp, press("OK", Qt::Key_Escape), true, {}},
         {"rules: Return in the text", MakeHelp, press("RichEdit1", Qt::Key_Return), true, {}},
         {"rules: keypad Enter in the text", MakeHelp, press("RichEdit1", Qt::Key_Enter), true, {}},
         {"rules: Return on the button", MakeHelp, press("OK", Qt::Key_Return), true, {}},
         {"rules: close box", MakeHelp, closeBox, true, {}},
-        {"about: Escape", MakeAbout, press("OKButton", Qt::Key_Escape), false, {}},
+        {"about: Escape", MakeAbout, press("OKButton", Qt::Key_Escape), true, QDialog::Rejected},
         {"about: Return", MakeAbout, press("OKButton", Qt::Key_Return), true, QDialog::Accepted},
         {"about: keypad Enter", MakeAbout, press("OKButton", Qt::Key_Enter), true, QDialog::Accepted},
         {"about: close box", MakeAbout, closeBox, true, QDialog::Rejected},

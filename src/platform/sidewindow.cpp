@@ -1,7 +1,6 @@
 #include "platform/sidewindow.h"
 
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QScreen>
 
 #include <algorithm>
@@ -18,16 +17,6 @@ void TSideWindow::showEvent(QShowEvent* event)
         CentreOnScreen(*this);
     }
     QDialog::showEvent(event);
-}
-
-void TSideWindow::keyPressEvent(QKeyEvent* event)
-{
-    // Escape does not close the window; Enter still presses the default button.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void CentreOnScreen(QWidget& window)

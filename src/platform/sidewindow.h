@@ -1,6 +1,6 @@
 // A modal side window of the program: centred on its screen when it is
-// first shown, and closed only by its own buttons or the close box, never by
-// Escape (the side windows have no cancel button).
+// first shown, and closed by its own buttons, the close box, or Escape, as
+// every dialog of the desktop is.
 #pragma once
 
 #include <QDialog>
@@ -12,7 +12,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool Placed = false;
