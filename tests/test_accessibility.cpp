@@ -808,23 +808,26 @@ TEST_F(AccessibleWindow, TheWaterIsToldFromItsFirstStepOnceItIsDrawn)
 }
 
 // K, W and P answer once a press, however long the key is held, and say
-// that no game runs before the first one.
+// that no game runs before the first one; so does a held arrow then.
 TEST_F(AccessibleWindow, TheKeysThatSpeakAnswerOncePerPress)
 {
     Listen();
     for (const Qt::Key key : {Qt::Key_K, Qt::Key_W, Qt::Key_P})
         EXPECT_EQ(SaidAfter(key), QStringList{QStringLiteral("Gra nie trwa. Naciśnij F2, aby zacząć nową grę.")}) << key;
-    StartOn({{{1, 1}, "START_RIGHT"}});
     QWindow* window = Form->windowHandle();
     std::uint64_t now = 9000;
-    for (const Qt::Key key : {Qt::Key_K, Qt::Key_W, Qt::Key_P}) {
+    const auto hold = [&](Qt::Key key) {
         Events.clear();
         Send(window, key, TStroke::Down, now += 500);
         for (const TStroke repeat : {TStroke::ClientRepeat, TStroke::ServerRepeat, TStroke::MarkedServerRepeat})
             Send(window, key, repeat, now += 40);
         Send(window, key, TStroke::Up, now += 40);
-        EXPECT_EQ(Said().size(), 1) << key;
-    }
+        return Said();
+    };
+    EXPECT_EQ(hold(Qt::Key_Left), QStringList{QStringLiteral("Gra nie trwa. Naciśnij F2, aby zacząć nową grę.")});
+    StartOn({{{1, 1}, "START_RIGHT"}});
+    for (const Qt::Key key : {Qt::Key_K, Qt::Key_W, Qt::Key_P})
+        EXPECT_EQ(hold(key).size(), 1) << key;
 }
 
 // Every time the game says is counted up to whole seconds: the start delay

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -500,4 +501,37 @@ TEST(Application, OurOwnErrorsAddTheirText)
                                        "Nie znaleziono zasobu ELEMENT_NOWHERE."));
     EXPECT_EQ(shown[1], QStringLiteral("Wystąpił nieoczekiwany błąd podczas przepływu wody."));
     EXPECT_NE(technical.find("ELEMENT_NOWHERE"), std::string::npos);
+}
+
+// The repeats of a held key that acts once a press (Space, Enter, the
+// letters, the function keys) go no further than the application object:
+// neither the windows nor what watches the application's events (as the
+// accessibility bridge does, for the screen reader) see them.  The arrows
+// repeat on.
+TEST(Application, RepeatsOfKeysThatActOncePerPressGoNoFurther)
+{
+    QWidget window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    struct TCounter : QObject {
+        std::map<int, int> Presses;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::KeyPress && watched->isWidgetType())
+                ++Presses[static_cast<QKeyEvent*>(event)->key()];
+            return false;
+        }
+    } counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    std::uint64_t now = 70000;
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_K, Qt::Key_F3, Qt::Key_Left, Qt::Key_Down}) {
+        Send(window.windowHandle(), key, TStroke::Down, now += 1000);
+        for (const TStroke repeat : {TStroke::ServerRepeat, TStroke::MarkedServerRepeat, TStroke::ClientRepeat})
+            Send(window.windowHandle(), key, repeat, now += 40);
+        Send(window.windowHandle(), key, TStroke::Up, now += 40);
+        Send(window.windowHandle(), key, TStroke::Tap, now += 300);
+    }
+    QCoreApplication::instance()->removeEventFilter(&counter);
+    EXPECT_EQ(counter.Presses, (std::map<int, int>{{Qt::Key_Space, 2}, {Qt::Key_Return, 2}, {Qt::Key_K, 2},
+                                                   {Qt::Key_F3, 2}, {Qt::Key_Left, 5}, {Qt::Key_Down, 5}}));
 }

@@ -201,8 +201,10 @@ public:
     {
         if (t == QAccessible::Name)
             return Spoken::BoardName();
+        // How to play, while no cell has the focus to tell where the player
+        // is (before the first game, after one, while the mouse plays).
         if (t == QAccessible::Description)
-            return Spoken::BoardDescription();
+            return Form && Form->Cursor() ? QString() : Spoken::BoardDescription();
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override

@@ -4,7 +4,25 @@
 #include "platform/errors.h"
 #include "platform/heldkeys.h"
 
+#include <QKeyEvent>
+
 #include <cstdio>
+
+namespace {
+
+// The keys that act once a press in every window of the program: their
+// repeats do nothing, while the arrows' (and the keys that move through a
+// text) go on moving.
+bool ActsOncePerPress(const QKeyEvent& key)
+{
+    if (key.modifiers() & ~Qt::ShiftModifier)
+        return false;
+    const int code = key.key();
+    return code == Qt::Key_Space || code == Qt::Key_Return || code == Qt::Key_Enter || code == Qt::Key_Escape ||
+           (code >= Qt::Key_F1 && code <= Qt::Key_F12) || (code >= Qt::Key_A && code <= Qt::Key_Z);
+}
+
+}  // namespace
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -24,6 +42,14 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     const QEvent::Type type = event->type();
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && event->spontaneous() && event != keyInDelivery) {
         HeldKeys().Note(*event);
+        // The repeats of a held key that acts once a press go nowhere: not
+        // to the windows, which would do nothing with them, nor to
+        // assistive technology, whose screen reader would echo every one
+        // of them over what the game says (and, busy with them, answer the
+        // program's questions about the keys too late).
+        if (type == QEvent::KeyPress && ActsOncePerPress(static_cast<const QKeyEvent&>(*event)) &&
+            HeldKeys().Repeats(static_cast<const QKeyEvent&>(*event)))
+            return true;
         keyInDelivery = event;
     } else if (type == QEvent::ApplicationStateChange) {
         HeldKeys().Note(*event);
