@@ -505,20 +505,24 @@ TEST(Application, OurOwnErrorsAddTheirText)
 
 // The repeats of a held key that acts once a press (Space, Enter, the
 // letters, the function keys) go no further than the application object:
-// neither the windows nor what watches the application's events (as the
-// accessibility bridge does, for the screen reader) see them.  The arrows
-// repeat on.
-TEST(Application, RepeatsOfKeysThatActOncePerPressGoNoFurther)
+// neither the windows nor what watches the window system's key events
+// (the accessibility bridge, for the screen reader) see them.  The arrows
+// repeat on to the windows, but only as the program's own events.
+TEST(Application, RepeatsOfHeldKeysGoNoFurtherThanTheWindows)
 {
     QWidget window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     struct TCounter : QObject {
-        std::map<int, int> Presses;
+        std::map<int, int> Presses;              // as the widgets get them
+        std::map<int, int> FromTheWindowSystem;  // as the bridge takes them
         bool eventFilter(QObject* watched, QEvent* event) override
         {
-            if (event->type() == QEvent::KeyPress && watched->isWidgetType())
+            if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
                 ++Presses[static_cast<QKeyEvent*>(event)->key()];
+                if (event->spontaneous())
+                    ++FromTheWindowSystem[static_cast<QKeyEvent*>(event)->key()];
+            }
             return false;
         }
     } counter;
@@ -534,4 +538,6 @@ TEST(Application, RepeatsOfKeysThatActOncePerPressGoNoFurther)
     QCoreApplication::instance()->removeEventFilter(&counter);
     EXPECT_EQ(counter.Presses, (std::map<int, int>{{Qt::Key_Space, 2}, {Qt::Key_Return, 2}, {Qt::Key_K, 2},
                                                    {Qt::Key_F3, 2}, {Qt::Key_Left, 5}, {Qt::Key_Down, 5}}));
+    EXPECT_EQ(counter.FromTheWindowSystem, (std::map<int, int>{{Qt::Key_Space, 2}, {Qt::Key_Return, 2}, {Qt::Key_K, 2},
+                                                               {Qt::Key_F3, 2}, {Qt::Key_Left, 2}, {Qt::Key_Down, 2}}));
 }

@@ -42,14 +42,27 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     const QEvent::Type type = event->type();
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && event->spontaneous() && event != keyInDelivery) {
         HeldKeys().Note(*event);
-        // The repeats of a held key that acts once a press go nowhere: not
-        // to the windows, which would do nothing with them, nor to
-        // assistive technology, whose screen reader would echo every one
-        // of them over what the game says (and, busy with them, answer the
-        // program's questions about the keys too late).
-        if (type == QEvent::KeyPress && ActsOncePerPress(static_cast<const QKeyEvent&>(*event)) &&
-            HeldKeys().Repeats(static_cast<const QKeyEvent&>(*event)))
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        // The repeats of a held key go no further than the windows.  The
+        // accessibility bridge holds every key the window system delivers
+        // until the screen reader has seen it, and a screen reader flooded
+        // with repeats echoes them over what the game says and answers
+        // too late (the bridge then warns).  So the repeats of a key that
+        // acts once a press go nowhere at all, and those of the others (the
+        // arrows) reach the windows as the program's own events, which the
+        // bridge lets by.
+        const bool repeat = type == QEvent::KeyPress ? HeldKeys().Repeats(key) : key.isAutoRepeat();
+        if (repeat && type == QEvent::KeyPress && ActsOncePerPress(key))
             return true;
+        if (repeat) {
+            QKeyEvent own(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
+                          key.nativeModifiers(), key.text(), key.isAutoRepeat(), key.count());
+            own.setTimestamp(key.timestamp());
+            bool handled = false;
+            RunGuarded("obsługi zdarzenia", [&] { handled = QApplication::notify(receiver, &own); });
+            event->setAccepted(own.isAccepted());
+            return handled;
+        }
         keyInDelivery = event;
     } else if (type == QEvent::ApplicationStateChange) {
         HeldKeys().Note(*event);

@@ -12,9 +12,10 @@ class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
 
-    // Shows every key event to the held keys (heldkeys.h) first, and lets
-    // the repeats of a held key that acts once a press (Space, Enter,
-    // Escape, the letters, the function keys) go no further.  Also the
+    // Shows every key event to the held keys (heldkeys.h) first; lets the
+    // repeats of a held key that acts once a press (Space, Enter, Escape,
+    // the letters, the function keys) go no further, and hands the others'
+    // on as the program's own events, past assistive technology.  Also the
     // last net for an exception that escapes an event handler not run
     // through RunGuarded (below), as the main window's handlers are.  By
     // the time it arrives here it has unwound through the toolkit's frames,
