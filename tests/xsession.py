@@ -564,10 +564,12 @@ DefaultLanguage "pl"
 
     def game_window(self, proc, title="Kranolit", timeout=START_TIMEOUT):
         """The id of the game's window titled `title`, once it is shown;
-        fails as soon as the game ends."""
+        fails as soon as the game or the X server ends."""
         def shown():
             if proc.poll() is not None:
                 fail(f"the game ended with status {proc.returncode} before its window \"{title}\" was shown")
+            if self.server:
+                self.check_running("the X server", self.server[0])
             return self.windows(title)
         return wait_for(f"the game's window \"{title}\"", shown, timeout=timeout)[0]
 
