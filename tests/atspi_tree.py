@@ -34,7 +34,7 @@ import sys
 # The shared session, from beside this file; no byte code left in the sources.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Failure, Interrupted, Session, fail, wait_for  # noqa: E402
+from xsession import START_TIMEOUT, Failure, Interrupted, Session, fail, wait_for  # noqa: E402
 
 SEED = 16
 TIMEOUT = 20.0
@@ -48,12 +48,7 @@ def children(acc):
 def run(session, game):
     session.display("1024x768x24")
     session.buses()
-    env = dict(session.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    # A game of the sanitizer build: the X keyboard library hands strndup()
-    # a buffer with no terminating zero, which is allowed but which strict
-    # string checks take for an overflow.
-    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "strict_string_checks=0"]))
-    proc = session.start("game", [game, f"--seed={SEED}"], env=env)
+    proc = session.game(game, f"--seed={SEED}", accessibility=True)
 
     # pyatspi finds the accessibility bus through the session bus.
     os.environ.update(session.env)
@@ -82,7 +77,9 @@ def run(session, game):
         found = [p for p in parts(role) if name is None or p.name == name]
         return found[0] if len(found) == 1 else None
 
-    board = wait_for("the board: a panel named \"Plansza\"", lambda: part(pyatspi.ROLE_PANEL, "Plansza"))
+    # The game's first window, which takes its time on a busy machine.
+    board = wait_for("the board: a panel named \"Plansza\"", lambda: part(pyatspi.ROLE_PANEL, "Plansza"),
+                     timeout=START_TIMEOUT)
     status = wait_for("the status bar", lambda: part(pyatspi.ROLE_STATUS_BAR))
     queue = wait_for("the queue: a list", lambda: part(pyatspi.ROLE_LIST))
     notifications = wait_for("the notification objects", lambda: parts(pyatspi.ROLE_NOTIFICATION))

@@ -47,7 +47,6 @@ pl_PL.UTF-8, made with localedef when the system has no such locale).
 """
 import os
 import re
-import shlex
 import subprocess
 import sys
 import time
@@ -263,54 +262,6 @@ class Player:
         print("MISSED: " + problem, flush=True)
 
 
-def start_speech(session, spoken):
-    """speech-dispatcher with one output module, which appends what it is
-    asked to say to `spoken`."""
-    conf = session.path("speech-dispatcher")
-    os.makedirs(os.path.join(conf, "modules"))
-    # The module runs this through sh with the text in place of $DATA, its '
-    # quoted as '\''.  No delimiters and long chunks: an utterance stays one.
-    synth = "printf '%s\\\\036' '$DATA' >> " + shlex.quote(spoken)
-    with open(os.path.join(conf, "modules", "capture.conf"), "w") as f:
-        f.write(f"""Debug 0
-GenericExecuteSynth "{synth}"
-GenericDelimiters ""
-GenericMaxChunkLength 100000
-GenericPunctNone ""
-GenericPunctSome ""
-GenericPunctMost ""
-GenericPunctAll ""
-GenericLanguage "pl" "pl" "utf-8"
-GenericLanguage "en" "en" "utf-8"
-AddVoice "pl" "MALE1" "pl"
-AddVoice "en" "MALE1" "en"
-DefaultVoice "pl"
-""")
-    # As the system's speechd.conf (its symbol tables say punctuation as
-    # words, as a real voice would), with the capturing module the only one.
-    with open(os.path.join(conf, "speechd.conf"), "w") as f:
-        f.write("""LogLevel 3
-LogDir "default"
-DefaultVolume 100
-SymbolsPreproc "char"
-SymbolsPreprocFile "gender-neutral.dic"
-SymbolsPreprocFile "font-variants.dic"
-SymbolsPreprocFile "symbols.dic"
-SymbolsPreprocFile "emojis.dic"
-SymbolsPreprocFile "orca.dic"
-SymbolsPreprocFile "orca-chars.dic"
-AudioOutputMethod "libao"
-AddModule "capture" "sd_generic" "capture.conf"
-DefaultModule capture
-DefaultLanguage "pl"
-""")
-    proc = session.start("speech-dispatcher", ["speech-dispatcher", "--run-single", "--timeout", "0",
-                                               "--config-dir", conf])
-    sock = os.path.join(session.env["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
-    wait_for("speech-dispatcher's socket", lambda: session.check_running("speech-dispatcher", proc)
-             or os.path.exists(sock), timeout=30)
-
-
 def run(session, game_path, explore):
     session.locale("pl_PL.UTF-8")
     session.display()
@@ -318,7 +269,7 @@ def run(session, game_path, explore):
     session.window_manager()
     spoken = session.path("spoken")
     speech = Speech(spoken)
-    start_speech(session, spoken)
+    session.speech_dispatcher(spoken)
 
     version = subprocess.run([game_path, "--version"], capture_output=True, text=True, timeout=60,
                              env=dict(session.env, QT_QPA_PLATFORM="offscreen")).stdout.split("\n")[0].split()[-1]
@@ -332,31 +283,11 @@ def run(session, game_path, explore):
     # as "1 .0 .0").
     dots = lambda text: r"\s*(?:\.|kropka)\s*".join(map(re.escape, text.split("."))) + r"(?!\d)"
 
-    # Orca looks for other Orcas of the same user with "pgrep -u UID -x orca",
-    # to refuse to start beside them or, with --replace, to kill them: the
-    # player's own screen reader, or another run's.  Ours is alone in its
-    # session: it finds no pgrep that would tell it of those.
-    tools = session.path("bin")
-    os.makedirs(tools)
-    with open(os.path.join(tools, "pgrep"), "w") as f:
-        f.write("#!/bin/sh\n# No other Orca in this session.\nexit 1\n")
-    os.chmod(os.path.join(tools, "pgrep"), 0o755)
-    orca_env = dict(session.env, PATH=tools + os.pathsep + session.env.get("PATH", os.defpath))
-    orca_debug = session.path("orca-debug.log")
-    orca = session.start("orca", ["orca", "--debug-file", orca_debug], env=orca_env)
-    session.logs.append(("orca debug", orca_debug))
-    wait_for("Orca to say that it is on",
-             lambda: session.check_running("orca", orca) or re.search(SAYS["orca on"][0], " ".join(
-                 speech.utterances()), re.I), timeout=60)
+    session.orca(lambda: " ".join(speech.utterances()), SAYS["orca on"][0])
     speech.quiet()
 
-    game_env = dict(session.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    # A game of the sanitizer build: the X keyboard library hands strndup()
-    # a buffer with no terminating zero, which strict string checks take for
-    # an overflow.
-    game_env["ASAN_OPTIONS"] = ":".join(filter(None, [game_env.get("ASAN_OPTIONS"), "strict_string_checks=0"]))
     mark = speech.mark()
-    game = session.start("game", [game_path, f"--seed={SEED}"], env=game_env)
+    game = session.game(game_path, f"--seed={SEED}", accessibility=True)
     player = Player(session, speech, game, explore)
     player.transcript.append((0.0, "Orca started", speech.since(0)[:mark]))
     player.heard_from = mark

@@ -27,7 +27,7 @@ import time
 # compiled copy of them.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11session import TestFailure, XSession, fail, wait_for  # noqa: E402
+from xsession import Failure, Interrupted, Session, fail, wait_for  # noqa: E402
 
 SEED = 7
 CLIENT_WIDTH, CLIENT_HEIGHT = 800, 524
@@ -49,8 +49,8 @@ def slot_origin(position):
 class Game:
     def __init__(self, session, program):
         self.session = session
-        session.game(program, "--seed", str(SEED), "--level", "3")
-        self.window = wait_for("the game's window", lambda: session.windows("Kranolit"))[0]
+        game = session.game(program, "--seed", str(SEED), "--level", "3")
+        self.window = session.game_window(game)
         session.xdotool("windowactivate", "--sync", self.window)
         wait_for("the keyboard's focus on the game", lambda: self.focused() == self.window)
         wait_for("the game's first frame", lambda: self.frame().pixel(*self.client(0, 0)) == BACKDROP)
@@ -94,7 +94,7 @@ class Game:
         been handled then."""
         try:
             wait_for(f"the cursor on {cell}", lambda: self.frame() and self.cursor() == cell, timeout=8)
-        except TestFailure:
+        except Failure:
             fail(f"{what}: the cursor is on {self.cursor()}, not on {cell}")
 
     def boxes(self):
@@ -155,11 +155,11 @@ def main():
     if len(sys.argv) != 2:
         sys.exit("usage: x11_keys.py GAME")
     program = os.path.abspath(sys.argv[1])
-    session = XSession(prefix="kranolit-keys-")
+    # Stops itself with the logs before the test driver's time-out (150 s).
+    session = Session(prefix="kranolit-keys-", time_limit=140)
     try:
-        session.display()
-        session.run(["xset", "r", "on"])
-        session.run(["xset", "r", "rate", str(REPEAT_DELAY_MS), str(REPEAT_RATE)])
+        session.display("1024x768x24")
+        session.keyboard_repeat(REPEAT_DELAY_MS, REPEAT_RATE)
         session.window_manager()
         game = Game(session, program)
         settings = " ".join(session.run(["xset", "q"]).split())
@@ -170,9 +170,9 @@ def main():
                       held_space_leaves_the_result_up):
             check(game)
             print(f"ok: {check.__name__.replace('_', ' ')}", flush=True)
-    except (TestFailure, OSError, ValueError) as error:
+    except (Failure, Interrupted, OSError, ValueError) as error:
         print(f"FAILED: {error}", flush=True)
-        session.report()
+        session.dump_logs()
         return 1
     finally:
         session.close()

@@ -1,33 +1,52 @@
-"""A private desktop session for the tests that run the real game under X.
+"""A private desktop session for the tests that run the real game.
 
-Session starts, each in a process group of its own and all inside one
+A Session starts, each in a process group of its own and all inside one
 temporary directory:
-  - a virtual X server (Xvfb), which picks a free display itself and tells
-    its number through -displayfd;
-  - a D-Bus session bus, and the accessibility bus (at-spi2-core's
-    launcher), optionally with the desktop's "toolkit-accessibility" setting
-    on, which a screen reader needs (through dconf, in the session's own
-    HOME);
-  - optionally a window manager (openbox), so that windows are activated
-    and given the keyboard as on a desktop;
-  - then whatever the test asks for, with the session's environment.
+  - a virtual X server (Xvfb) on a display of its own (see display());
+  - when asked: a window manager (openbox), so that windows are activated
+    and given the keyboard as on a desktop; a D-Bus session bus and the
+    accessibility bus (at-spi2-core's launcher), optionally with the
+    desktop's "toolkit-accessibility" setting on, which a screen reader
+    needs; speech-dispatcher with an output module that writes down what it
+    is told to say; the screen reader Orca; a Wayland compositor (weston,
+    headless);
+  - the game, with the session's environment (game()).
 Every process writes to a log file of its own in the temporary directory;
-dump_logs() prints them (a test does so when it fails).  close() ends every
-process it started and whatever those left behind: the test process is a
-child subreaper, so orphans of the buses and the speech server come back to
-it and are found by PID.  Nothing is left running and the directory goes.
+dump_logs() prints the processes' states and the end of each log (a test
+does so when it fails).  close() ends every process the session started
+and whatever those left behind: the test process is a child subreaper, so
+orphans of the buses and the speech server come back to it and are found
+by PID; should the test itself be killed, its children are killed with it.
+Nothing is left running, and the directory and the display's lock file go.
+
+It also acts and looks as a player does: keys through XTest (xdotool,
+which puts a key down and lets it go as a keyboard does, so that the X
+server repeats a held key itself), the keyboard's repeat delay and rate
+(xset), the windows on the screen with their titles, and the pixels of a
+window (xwd, read by Image).
 """
 import ctypes
 import os
 import re
+import select
+import shlex
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import time
 
-PR_SET_CHILD_SUBREAPER = 36
 PR_SET_PDEATHSIG = 1
+PR_SET_CHILD_SUBREAPER = 36
+
+# How long a running session may take to answer (a window shown, a key
+# handled, a tool's round trip) on a loaded machine.
+TIMEOUT = 20.0
+# How long a program may take to start: the X server, the buses, Orca, and
+# the game's first window, which on a busy two-core machine takes the
+# sanitizer build's game well over TIMEOUT.
+START_TIMEOUT = 90.0
 
 # Variables of the calling desktop that would lead the session's programs to
 # it rather than to their own display and buses.
@@ -36,6 +55,21 @@ FOREIGN = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_AD
            "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR",
            "GTK_MODULES", "QT_ACCESSIBILITY", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "NO_AT_BRIDGE", "LOCPATH",
            "LANGUAGE")
+
+# What the game of the sanitizer build needs beyond its own defaults (which
+# turn AddressSanitizer's strict string checks on): the X keyboard library
+# (libxkbcommon, reading the keymap's names) hands strndup() a buffer that
+# holds no terminating zero within the length it gives, which strndup
+# allows; AddressSanitizer's strndup, under strict string checks, reads the
+# whole string up to a zero and reports an overflow.  Only that check of
+# strndup is left out; the strict checks of the other string functions
+# stay.  (Options in the caller's ASAN_OPTIONS come first and still apply.)
+GAME_ASAN_OPTIONS = "intercept_strndup=0"
+
+
+def game_sanitizer_options(given=None):
+    """ASAN_OPTIONS for the game under test, given those of the caller."""
+    return ":".join(filter(None, [given, GAME_ASAN_OPTIONS]))
 
 
 class Failure(AssertionError):
@@ -50,10 +84,11 @@ def fail(message):
     raise Failure(message)
 
 
-def wait_for(what, probe, timeout=20.0, interval=0.1):
+def wait_for(what, probe, timeout=TIMEOUT, interval=0.1):
     """Polls `probe` until it returns something true and returns that; fails
     after `timeout` seconds naming `what` (a text, or a function giving it
-    then), with the last error `probe` raised, if any."""
+    then), with the last error `probe` raised, if any.  A Failure raised by
+    `probe` ends the wait at once."""
     deadline = time.monotonic() + timeout
     last_error = None
     while True:
@@ -73,22 +108,22 @@ def wait_for(what, probe, timeout=20.0, interval=0.1):
 
 
 def _descendants():
-    """PIDs of the live processes below this one."""
-    parent = {}
+    """The live processes below this one: {PID: process group}."""
+    table = {}
     for entry in os.listdir("/proc"):
         try:
             with open(f"/proc/{entry}/stat") as f:
                 stat = f.read()
-            state, ppid = stat[stat.rindex(")") + 2:].split()[:2]
+            state, ppid, group = stat[stat.rindex(")") + 2:].split()[:3]
             if state not in ("Z", "X"):
-                parent[int(entry)] = int(ppid)
+                table[int(entry)] = (int(ppid), int(group))
         except (ValueError, OSError):
             pass
     mine, found = {os.getpid()}, True
     while found:
-        found = [pid for pid, ppid in parent.items() if ppid in mine and pid not in mine]
+        found = [pid for pid, (ppid, _) in table.items() if ppid in mine and pid not in mine]
         mine.update(found)
-    return sorted(mine - {os.getpid()})
+    return {pid: table[pid][1] for pid in sorted(mine - {os.getpid()})}
 
 
 def _end_with_parent():
@@ -105,21 +140,62 @@ def _reap():
         pass
 
 
-def end_groups(procs):
-    """Ends the processes, newest first: each one's leader first, so that it
-    can end and reap its own children; then whatever is left of its group."""
-    for proc in reversed(procs):
-        if proc.poll() is None:
-            proc.terminate()
-            try:
-                proc.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                proc.kill()
-                proc.wait()
+def _end(proc):
+    """Ends one process started by the session: its leader first, so that it
+    can end and reap its own children; then whatever is left of its group.
+    (Those are found among our own descendants, not by the group's number
+    alone: once its last process is gone, the number can be another's.)"""
+    if proc.poll() is None:
+        proc.terminate()
         try:
-            os.killpg(proc.pid, signal.SIGKILL)
-        except (ProcessLookupError, PermissionError):
-            pass
+            proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+    for pid, group in _descendants().items():
+        if group == proc.pid:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+
+
+def _alive(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        pass
+    return True
+
+
+class Image:
+    """A window's pixels as xwd wrote them: 24-bit colour in 32-bit pixels."""
+
+    def __init__(self, data):
+        header = struct.unpack(">25I", data[:100])
+        (header_size, _version, pixmap_format, _depth, width, height, _xoffset, byte_order, _unit, _bit_order, _pad,
+         bits_per_pixel, bytes_per_line, _visual, red, green, blue, _bits_per_rgb, _entries, colours) = header[:20]
+        if pixmap_format != 2 or bits_per_pixel != 32:
+            fail(f"xwd wrote {bits_per_pixel}-bit pixels in format {pixmap_format}, not 32-bit ZPixmap")
+        self.width, self.height = width, height
+        self.bytes_per_line = bytes_per_line
+        self.order = "<" if byte_order == 0 else ">"
+        self.masks = (red, green, blue)
+        self.pixels = data[header_size + 12 * colours:]
+        if len(self.pixels) < bytes_per_line * height:
+            fail("xwd wrote a short image")
+
+    def pixel(self, x, y):
+        """The colour at (x, y) as (red, green, blue)."""
+        (value,) = struct.unpack_from(self.order + "I", self.pixels, y * self.bytes_per_line + 4 * x)
+        return tuple((value & mask) >> (mask & -mask).bit_length() - 1 for mask in self.masks)
+
+    def block(self, left, top, width, height):
+        """The raw pixels of a rectangle, to compare with another's."""
+        return b"".join(self.pixels[(top + y) * self.bytes_per_line + 4 * left:
+                                    (top + y) * self.bytes_per_line + 4 * (left + width)] for y in range(height))
 
 
 class Session:
@@ -130,7 +206,8 @@ class Session:
         ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
         self.procs = []   # (name, Popen), in the order started
         self.logs = []    # (name, path)
-        self.server = None
+        self.server = None   # (Xvfb's Popen, its display number)
+        self.lock = None     # the display's lock file, written here for Xvfb
         self.closed = False
         self.tmp = tempfile.mkdtemp(prefix=prefix)
         self._handlers = {}
@@ -164,16 +241,17 @@ class Session:
     # -- starting things --------------------------------------------------
 
     def start(self, name, args, env=None, log=True, **kw):
-        """Starts `args` in a session (and process group) of its own, its
-        output (or, when its output is taken, its errors) in the log `name`
-        unless `log` is false."""
+        """Starts `args` in a session (and process group) of its own, with
+        no standard input, its output (or, when its output is taken, its
+        errors) in the log `name` unless `log` is false."""
         out = None
         if log:
-            path = self.path(f"{name}.log")
+            path = self.path(re.sub(r"[^\w.-]+", "-", name).strip("-") + ".log")
             out = open(path, "w")
             self.logs.append((name, path))
             kw.setdefault("stdout", out)
             kw.setdefault("stderr", out)
+        kw.setdefault("stdin", subprocess.DEVNULL)
         try:
             proc = subprocess.Popen(args, env=self.env if env is None else env, start_new_session=True,
                                     preexec_fn=_end_with_parent, **kw)
@@ -188,31 +266,125 @@ class Session:
             fail(f"{name} ended with status {proc.returncode}")
 
     def display(self, screen="1280x1024x24"):
-        """A virtual X server on a display number it picks itself."""
-        read_end, write_end = os.pipe()
-        # -noreset: an X server resets when its last client goes, and while
-        # it does it refuses new ones and forgets the root window's
-        # properties (the accessibility bus's address among them); here
-        # short-lived clients (xdpyinfo, xprop, xdotool) come and go.
+        """A virtual X server on a display of its own.
+
+        Xvfb picks a free display number itself and tells it through
+        -displayfd.  Looking for one, it tries each number in turn: where
+        it gets the abstract socket (/tmp/.X11-unix/X<n> in the abstract
+        namespace) it goes on to the socket file of that name, removing
+        whatever file is there, binds its own and, should it pass that
+        number after all, removes it again; the clients of a server
+        listening on the file then fail to connect.  So our server listens
+        on the abstract socket alone (-nolisten unix -nolisten tcp): the X
+        libraries try it first, nobody can take it or remove it while the
+        server lives, and a server looking for a free display passes it at
+        its first step, before any file.  Ours, passing the displays of
+        others, never touches their files either.
+
+        Nor does Xvfb write a lock file for a display it picked this way,
+        and the programs that look for a free display by the lock files
+        (xvfb-run, a server started for a display named outright) would
+        take the same number (and fail, or drop our server's clients): so
+        the lock is written here as an X server writes it, with Xvfb's PID.
+        Should a live program hold that lock already, that Xvfb is kept
+        running until another has found a display, so that it is not
+        picked again, and then ended.
+
+        -noreset: an X server resets when its last client goes, and while
+        it does it drops a client connecting at that moment, forgets the
+        root window's properties (the accessibility bus's address among
+        them) and the keyboard's settings, and compiles its keymap anew.
+
+        The keymap is compiled into a file named by the display number
+        alone (/var/lib/xkb/server-N.xkm), shared with X servers of other
+        network namespaces, whose display numbers are their own: a server
+        there compiling at the same moment can make ours fail to start.
+        An Xvfb that ends before it tells its number is started again."""
+        held = []   # servers on displays that others had claimed
+        ended = 0
         try:
-            proc = self.start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen,
-                                       "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
-                              stdin=subprocess.DEVNULL)
+            while True:
+                attempt = len(held) + ended + 1
+                if len(held) >= 5 or ended >= 3:
+                    fail(f"Xvfb found no display of its own in {attempt - 1} tries "
+                         f"({len(held)} claimed by other programs, {ended} times it ended at start)")
+                proc, number = self._start_xvfb(screen, attempt)
+                if number is None:
+                    ended += 1
+                elif self._claim(number, proc.pid):
+                    break
+                else:
+                    held.append(proc)
         finally:
-            os.close(write_end)
-        # The server writes the number once it accepts connections; when it
-        # fails, the pipe closes with nothing in it.
-        with os.fdopen(read_end) as f:
-            number = f.readline().strip()
-        if not number.isdigit():
-            fail(f"Xvfb did not start (status {proc.poll()})")
+            for other in held:
+                _end(other)
         self.env["DISPLAY"] = ":" + number
         self.server = (proc, number)
 
         def answers():
             self.check_running("Xvfb", proc)
-            return subprocess.run(["xdpyinfo"], env=self.env, capture_output=True, timeout=20).returncode == 0
-        wait_for(f"the X server on :{number} to answer", answers, timeout=30)
+            return subprocess.run(["xdpyinfo"], env=self.env, capture_output=True, timeout=TIMEOUT).returncode == 0
+        wait_for(f"the X server on :{number} to answer", answers, timeout=START_TIMEOUT)
+
+    def _start_xvfb(self, screen, attempt):
+        """Starts one Xvfb; returns it and its display number, or None for
+        the number when it ended before it told one."""
+        read_end, write_end = os.pipe()
+        try:
+            proc = self.start("Xvfb" if attempt == 1 else f"Xvfb {attempt}",
+                              ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen,
+                               "-nolisten", "tcp", "-nolisten", "unix", "-noreset"], pass_fds=(write_end,))
+        finally:
+            os.close(write_end)
+        # The server writes the number once it accepts connections; when it
+        # fails, the pipe closes with nothing in it.
+        with os.fdopen(read_end) as f:
+            if not select.select([f], [], [], START_TIMEOUT)[0]:
+                fail(f"Xvfb told no display number within {START_TIMEOUT:g} s")
+            number = f.readline().strip()
+        if number.isdigit():
+            return proc, number
+        try:
+            proc.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            fail(f"Xvfb wrote {number!r} for its display number")
+        return proc, None
+
+    def _claim(self, number, pid):
+        """Writes the lock file of display `number` for the X server `pid`
+        as X servers do (a file of its own, linked into place, so that no
+        one reads it half written); false when a live program holds it."""
+        lock = f"/tmp/.X{number}-lock"
+        own = f"/tmp/.kranolit-X{number}-lock.{os.getpid()}"
+        fd = os.open(own, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o444)
+        try:
+            os.write(fd, f"{pid:10d}\n".encode())
+        finally:
+            os.close(fd)
+        try:
+            for _ in range(3):
+                try:
+                    os.link(own, lock)
+                    self.lock = (lock, pid)
+                    return True
+                except FileExistsError:
+                    pass
+                try:
+                    with open(lock) as f:
+                        holder = int(f.read(11))
+                except FileNotFoundError:
+                    continue
+                except (OSError, ValueError):
+                    return False   # being written, or not an X server's
+                if _alive(holder):
+                    return False
+                try:   # stale: its server is gone
+                    os.remove(lock)
+                except FileNotFoundError:
+                    pass
+            return False
+        finally:
+            os.remove(own)
 
     def buses(self, toolkit_accessibility=False):
         """A D-Bus session bus and the accessibility bus; with
@@ -230,18 +402,18 @@ class Session:
             # accessibility bus and Orca read it (without the backend
             # gsettings would keep it in its own memory only).
             result = subprocess.run(["gsettings", "set", "org.gnome.desktop.interface", "toolkit-accessibility",
-                                     "true"], env=self.env, capture_output=True, text=True, timeout=60)
+                                     "true"], env=self.env, capture_output=True, text=True, timeout=START_TIMEOUT)
             if result.returncode != 0:
                 fail("gsettings could not turn toolkit-accessibility on: " + result.stderr.strip())
             result = subprocess.run(["gsettings", "get", "org.gnome.desktop.interface", "toolkit-accessibility"],
-                                    env=self.env, capture_output=True, text=True, timeout=60)
+                                    env=self.env, capture_output=True, text=True, timeout=START_TIMEOUT)
             if result.stdout.strip() != "true":
                 fail(f"toolkit-accessibility reads {result.stdout.strip()!r} (is dconf-gsettings-backend installed?)")
         launcher = self.start("at-spi-bus-launcher", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
 
         def bus_call(*args):
             return subprocess.run(["dbus-send", "--session", "--print-reply"] + list(args),
-                                  env=self.env, capture_output=True, text=True, timeout=10)
+                                  env=self.env, capture_output=True, text=True, timeout=TIMEOUT)
 
         # Until the launcher owns its name, asking the bus for it would have
         # the session bus start a second launcher, which would lose the name
@@ -252,12 +424,12 @@ class Session:
             result = bus_call("--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
                               "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus")
             return result.returncode == 0 and "boolean true" in result.stdout
-        wait_for("the accessibility bus's launcher to own its name", owned, timeout=30)
+        wait_for("the accessibility bus's launcher to own its name", owned, timeout=START_TIMEOUT)
 
         def accessibility_bus():
             result = bus_call("--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
             return result.returncode == 0 and "unix:" in result.stdout
-        wait_for("the accessibility bus", accessibility_bus, timeout=30)
+        wait_for("the accessibility bus", accessibility_bus, timeout=START_TIMEOUT)
 
     def window_manager(self):
         """openbox, once it has taken the screen."""
@@ -265,10 +437,8 @@ class Session:
 
         def running():
             self.check_running("openbox", wm)
-            result = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
-                                    capture_output=True, text=True, timeout=10)
-            return "window id" in result.stdout
-        wait_for("the window manager", running, timeout=30)
+            return "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+        wait_for("the window manager", running, timeout=START_TIMEOUT)
 
     def locale(self, name="pl_PL.UTF-8"):
         """Sets the session's LANG to `name`; when the system has no such
@@ -287,14 +457,138 @@ class Session:
             self.env["LOCPATH"] = where
         self.env["LANG"] = name
 
+    def speech_dispatcher(self, spoken):
+        """speech-dispatcher with one output module, which appends what it is
+        asked to say to `spoken`."""
+        conf = self.path("speech-dispatcher")
+        os.makedirs(os.path.join(conf, "modules"))
+        # The module runs this through sh with the text in place of $DATA, its '
+        # quoted as '\''.  No delimiters and long chunks: an utterance stays one.
+        synth = "printf '%s\\\\036' '$DATA' >> " + shlex.quote(spoken)
+        with open(os.path.join(conf, "modules", "capture.conf"), "w") as f:
+            f.write(f"""Debug 0
+GenericExecuteSynth "{synth}"
+GenericDelimiters ""
+GenericMaxChunkLength 100000
+GenericPunctNone ""
+GenericPunctSome ""
+GenericPunctMost ""
+GenericPunctAll ""
+GenericLanguage "pl" "pl" "utf-8"
+GenericLanguage "en" "en" "utf-8"
+AddVoice "pl" "MALE1" "pl"
+AddVoice "en" "MALE1" "en"
+DefaultVoice "pl"
+""")
+        # As the system's speechd.conf (its symbol tables say punctuation as
+        # words, as a real voice would), with the capturing module the only one.
+        with open(os.path.join(conf, "speechd.conf"), "w") as f:
+            f.write("""LogLevel 3
+LogDir "default"
+DefaultVolume 100
+SymbolsPreproc "char"
+SymbolsPreprocFile "gender-neutral.dic"
+SymbolsPreprocFile "font-variants.dic"
+SymbolsPreprocFile "symbols.dic"
+SymbolsPreprocFile "emojis.dic"
+SymbolsPreprocFile "orca.dic"
+SymbolsPreprocFile "orca-chars.dic"
+AudioOutputMethod "libao"
+AddModule "capture" "sd_generic" "capture.conf"
+DefaultModule capture
+DefaultLanguage "pl"
+""")
+        proc = self.start("speech-dispatcher", ["speech-dispatcher", "--run-single", "--timeout", "0",
+                                                "--config-dir", conf])
+        sock = os.path.join(self.env["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
+        wait_for("speech-dispatcher's socket", lambda: self.check_running("speech-dispatcher", proc)
+                 or os.path.exists(sock), timeout=30)
+
+    def orca(self, said, on):
+        """Orca, with its debug log, once it has said that it is on: `said`
+        gives what the speech server was told to say so far, `on` is the
+        pattern of what Orca says when it is on."""
+        # Orca looks for other Orcas of the same user with "pgrep -u UID -x orca",
+        # to refuse to start beside them or, with --replace, to kill them: the
+        # player's own screen reader, or another run's.  Ours is alone in its
+        # session: it finds no pgrep that would tell it of those.
+        tools = self.path("bin")
+        os.makedirs(tools)
+        with open(os.path.join(tools, "pgrep"), "w") as f:
+            f.write("#!/bin/sh\n# No other Orca in this session.\nexit 1\n")
+        os.chmod(os.path.join(tools, "pgrep"), 0o755)
+        orca_env = dict(self.env, PATH=tools + os.pathsep + self.env.get("PATH", os.defpath))
+        orca_debug = self.path("orca-debug.log")
+        orca = self.start("orca", ["orca", "--debug-file", orca_debug], env=orca_env)
+        self.logs.append(("orca debug", orca_debug))
+        wait_for("Orca to say that it is on",
+                 lambda: self.check_running("orca", orca) or re.search(on, said(), re.I), timeout=60)
+        return orca
+
+    def compositor(self):
+        """weston, headless, listening on "wayland-0" in the session's
+        XDG_RUNTIME_DIR; returns the socket's path."""
+        # The kiosk shell and no input method: a compositor that starts no
+        # clients of its own, which would outlive it.
+        config = self.path("weston.ini")
+        with open(config, "w") as f:
+            f.write("[input-method]\npath=\n")
+        log = self.path("weston.log")
+        proc = self.start("weston output", ["weston", "--backend=headless-backend.so", "--shell=kiosk-shell.so",
+                                            f"--config={config}", "--socket=wayland-0", "--idle-time=0",
+                                            f"--log={log}"])
+        self.logs.append(("weston", log))
+        socket = os.path.join(self.env["XDG_RUNTIME_DIR"], "wayland-0")
+        wait_for("weston's socket", lambda: self.check_running("weston", proc) or os.path.exists(socket),
+                 timeout=START_TIMEOUT)
+        return socket
+
+    def game(self, program, *args, platform="xcb", accessibility=False, unset=(), env=None, name="game", **kw):
+        """Starts the game under test: on the session's display and buses,
+        on Qt's `platform` (none named when None), with Qt's accessibility
+        bridge on when asked, without the variables in `unset`, with those
+        of `env` and the sanitizer options it needs (see GAME_ASAN_OPTIONS).
+        Its output goes to the log `name`."""
+        game_env = {k: v for k, v in self.env.items() if k not in unset}
+        if platform:
+            game_env["QT_QPA_PLATFORM"] = platform
+        if accessibility:
+            game_env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        game_env.update(env or {})
+        game_env["ASAN_OPTIONS"] = game_sanitizer_options(game_env.get("ASAN_OPTIONS"))
+        return self.start(name, [program, *args], env=game_env, **kw)
+
+    def stop(self, proc):
+        """Ends one process the session started, and its process group."""
+        _end(proc)
+
+    def game_window(self, proc, title="Kranolit", timeout=START_TIMEOUT):
+        """The id of the game's window titled `title`, once it is shown;
+        fails as soon as the game or the X server ends."""
+        def shown():
+            if proc.poll() is not None:
+                fail(f"the game ended with status {proc.returncode} before its window \"{title}\" was shown")
+            if self.server:
+                self.check_running("the X server", self.server[0])
+            return self.windows(title)
+        return wait_for(f"the game's window \"{title}\"", shown, timeout=timeout)[0]
+
     # -- acting on the display ---------------------------------------------
 
-    def xdotool(self, *args, timeout=20, check=True):
-        result = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, capture_output=True,
-                                text=True, timeout=timeout)
-        if check and result.returncode != 0:
-            fail(f"xdotool {' '.join(map(str, args))} failed: {result.stderr.strip()}")
-        return result.stdout
+    def run(self, args, check=True, timeout=TIMEOUT):
+        """Runs a command on the display; returns its standard output."""
+        done = subprocess.run(args, env=self.env, capture_output=True, timeout=timeout)
+        if check and done.returncode != 0:
+            fail(f"{' '.join(args)} failed ({done.returncode}): {done.stderr.decode(errors='replace').strip()}")
+        return done.stdout.decode(errors="replace")
+
+    def xdotool(self, *args, timeout=TIMEOUT, check=True):
+        return self.run(["xdotool"] + [str(a) for a in args], check=check, timeout=timeout)
+
+    def keyboard_repeat(self, delay_ms, rate):
+        """Turns the keyboard's repeat on, after `delay_ms` at `rate` a second."""
+        self.run(["xset", "r", "on"])
+        self.run(["xset", "r", "rate", str(delay_ms), str(rate)])
 
     def windows(self, title, pid=None):
         """The visible windows whose title is exactly `title`."""
@@ -313,6 +607,14 @@ class Session:
             if name:
                 shown.append(f"{w} {name!r}" + (" (active)" if w == active else ""))
         return f"active window {active or 'none'}; visible: " + ", ".join(shown)
+
+    def capture(self, window):
+        """The window's pixels as the screen shows them."""
+        done = subprocess.run(["xwd", "-silent", "-id", str(window)], env=self.env, capture_output=True,
+                              timeout=TIMEOUT)
+        if done.returncode != 0:
+            fail(f"xwd failed: {done.stderr.decode(errors='replace').strip()}")
+        return Image(done.stdout)
 
     def log_text(self, name):
         for n, path in self.logs:
@@ -337,7 +639,9 @@ class Session:
             print(f"----- processes (DISPLAY={self.env.get('DISPLAY')}) -----")
             for name, proc in self.procs:
                 code = proc.poll()
-                print(f"  {name} [{proc.pid}]: " + ("running" if code is None else f"ended with status {code}"))
+                state = ("running" if code is None else
+                         f"killed by signal {-code}" if code < 0 else f"ended with status {code}")
+                print(f"  {name} [{proc.pid}]: {state}")
         for name, path in self.logs:
             if name in skip or (only is not None and name not in only):
                 continue
@@ -352,21 +656,23 @@ class Session:
             print(f"----- {name} ({path}) -----\n{cut}{text.rstrip()}\n----- end of {name} -----", flush=True)
 
     def close(self):
-        """Ends every process and the directory; safe to call twice."""
+        """Ends every process, removes the directory and the display's lock;
+        safe to call twice."""
         if self.closed:
             return
         self.closed = True
         signal.alarm(0)
         for sig in self._handlers:  # not halfway through
             signal.signal(sig, signal.SIG_IGN)
-        end_groups([proc for _, proc in self.procs])
+        for _, proc in reversed(self.procs):  # the newest first
+            _end(proc)
         # What left its group (the orphans are ours, as we are their
         # subreaper): by PID, gently first.
         deadline = time.monotonic() + 6
         left = []
         while True:
             _reap()
-            left = _descendants()
+            left = list(_descendants())
             if not left or time.monotonic() > deadline:
                 break
             for pid in left:
@@ -377,11 +683,15 @@ class Session:
             time.sleep(0.1)
         if left:
             print("xsession: could not end the processes " + " ".join(map(str, left)), file=sys.stderr)
-        # An X server that had to be killed leaves its socket (a server that
-        # picked its display with -displayfd writes no lock file).
-        if self.server and self.server[0].returncode == -signal.SIGKILL:
+        # The lock, while it is still the one written here (the X server,
+        # listening on the abstract socket alone, made no socket file).
+        if self.lock:
+            lock, pid = self.lock
             try:
-                os.remove(f"/tmp/.X11-unix/X{self.server[1]}")
+                with open(lock) as f:
+                    ours = f.read().strip() == str(pid)
+                if ours:
+                    os.remove(lock)
             except OSError:
                 pass
         subprocess.run(["rm", "-rf", self.tmp])
