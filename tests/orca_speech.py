@@ -15,19 +15,35 @@ without regard to case), then until Orca has been quiet for a moment, and
 keeps everything said as the transcript.
 
 The game (on the seeded board the source is at column 13, row 2, its outlet
-to the right): F2; the first arrow shows the cursor in front of the outlet
-(one cell and its place is said); Right at the board's edge; Left onto the
-source, where Space is refused; back, and Space lays the queue's head there
-(the piece and the next one are said); Down and a second piece; Up; F3
-(paused); K, W and P (queue, water, score); F10 and Right in the menus,
-Escape; F3 again.  With the cursor in front of the source it hears the water
-start and enter the cursor's cell (once); then covers the piece below with
-the next (what covering cost is said), hears a lay on the water refused and
-the water enter the next cell, and, after the water has leaked, the result
-in the message box, which Return closes.  Then it opens the About box from
-the "Pomoc" menu, hears the program's name, version and address, and closes
-it with Return (OK).  An arrow must say one cell, not a row; nothing said may
-hold "dwukropek", "średnik" or "minus" between words.
+to the right; the drain at column 5, row 9, open to the left; obstacles at
+column 14, rows 7 and 8): before the first game an arrow and Space say that
+no game runs and F2 starts one.  F2; M says the board at a glance (the exact
+places), R where the pipeline ends with nothing laid; the first arrow shows
+the cursor in front of the outlet (one cell and its place is said); Right at
+the board's edge; Left onto the source, where Space is refused; back, and
+Space lays the queue's head there (the piece and the next one are said); R
+now says the pipeline's one piece and where it leaks; O takes the cursor in
+front of the drain and L to the pipeline's end, where a second piece goes;
+Up; F3 (paused, and F3 resumes); while paused Space says so and the arrows
+read the board, also held (the cell where they stop), and a held K answers
+once; K, W and P (queue, water, score) with the pause before them;
+F10, the menus' items without read-aloud punctuation, Escape; F1 opens the
+rules, Orca's say-all reads them to their end, Escape closes them and the
+pause is said again with the cursor's cell; F3 again.  With
+the cursor in front of the source it hears the water start and enter the
+cursor's cell (once); then covers the piece below with the next (what
+covering cost is said), hears a lay on the water refused and the water
+enter the next cell; then it holds an arrow down until the box with the
+result is up, lets it go, and hears the whole result (where the water
+leaked, the score).  Return closes the box; after the end Space says F2
+starts a new game, an arrow reads the last board, P says the result again.
+A second game: the window minimized and restored five times, each resume
+heard with the cursor's cell.  Then it opens the About box from the "Pomoc" menu, hears the program's
+name, version and address, and closes it with Escape.  An arrow must say
+one cell, not a row; nothing said may hold "dwukropek", "średnik",
+"wielokropek", a slash, or "minus" between words (but the rules' own text,
+read as written); the game prints no warning of the rules' text, nor of the
+accessibility bridge while a key is held.
 
 The transcript (key -> what was said, with the time since the game
 started) is printed at the end of every run.  On a failure the test says
@@ -54,13 +70,14 @@ import time
 # The shared session, from beside this file; no byte code left in the sources.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Failure, Interrupted, Session, fail, wait_for  # noqa: E402
+from xsession import Failure, Interrupted, Session, Speech, fail, wait_for  # noqa: E402
 
 SEED = 16
 STEP_TIMEOUT = 20.0   # for what a key makes Orca say
 QUIET = 0.8           # a step's speech has ended once nothing new was said for this long ...
 QUIET_MAX = 8.0       # ... or after this long at most
-TIME_LIMIT = 280      # the whole run; the test driver gives 300 s
+TIME_LIMIT = 560      # the whole run; the test driver gives 600 s
+RESTORES = 5          # times the window is minimized and restored
 
 # The names of the pieces the queue holds.
 PIECE = r"(?:rura pozioma|rura pionowa|kolano (?:lewo|prawo) (?:góra|dół)|krzyżak)"
@@ -82,9 +99,11 @@ SAYS = {
     "source cell": [r"źródło,? wylot w prawo"],
     "refused on the source": [r"powiadomienie\W+nie można położyć,? tu jest źródło"],
     "refused on water": [r"powiadomienie\W+nie można położyć,? w tym elemencie jest woda"],
-    "paused": [r"powiadomienie\W+gra wstrzymana"],
+    "paused": [r"powiadomienie\W+gra wstrzymana\W+naciśnij f3,? aby wznowić"],
+    "no game": [r"powiadomienie\W+gra nie trwa\W+naciśnij f2,? aby zacząć nową grę"],
     "resumed": [r"powiadomienie\W+gra wznowiona"],
     "queue": [rf"następny (?P<head>{PIECE}),? potem {PIECE}"],
+    "paused first": [r"powiadomienie\W+gra wstrzymana\W+(?!naciśnij)"],
     "water countdown": [r"woda ruszy za (?P<seconds>\d+) sekund"],
     "score": [r"punkty (?P<score>\d+),? poziom początkujący"],
     "game menu": [r"(?<!nowa )\bgra\b"],   # the menu's title
@@ -97,7 +116,21 @@ SAYS = {
     # cursor has not left it yet.
     "water in the next cell": [rf"powiadomienie\W+woda (?:w kolumnie 14,? wierszu 3|pod kursorem),? "
                                rf"(?P<piece>{PIECE})\W+punkty (?P<score>\d+)"],
-    "game over": [r"koniec gry,? (?P<result>woda wyciekła|wygrana)\W+zdobyte punkty (?P<score>\d+)"],
+    "game over": [r"koniec gry,? (?P<result>woda wyciekła|wygrana)\b"],
+    # The whole result: where the water leaked, and the score.
+    "whole result": [r"koniec gry,? woda wyciekła na pole kolumna 14,? wiersz 4,? od góry\W+"
+                     r"zdobyte punkty (?P<score>\d+)"],
+    "board at a glance": [r"powiadomienie\W+źródło kolumna 13,? wiersz 2,? wylot w prawo\W+"
+                          r"odpływ kolumna 5,? wiersz 9,? wlot z lewej\W+2 przeszkody\W+"
+                          r"kolumna 14,? wiersz 7\W+kolumna 14,? wiersz 8\b"],
+    "pipeline's end before a lay": [r"powiadomienie\W+rurociąg nie ma jeszcze elementów\W+woda wypłynie na pole "
+                                    r"kolumna 14,? wiersz 2,? od lewej,? puste pole"],
+    "pipeline's end after a lay": [r"powiadomienie\W+rurociąg ma 1 element\W+woda wypłynie na pole "
+                                   r"kolumna 14,? wiersz 3,? od góry,? puste pole"],
+    "pause item": [r"wstrzymaj lub wznów grę"],
+    "rules window": [r"zasady gry"],
+    # The rules' last line.
+    "rules to their end": [r"zamieniać można tylko te elementy,? przez które nie przepłynęła jeszcze woda"],
     "about box": [r"\bkranolit\b"],   # and the version and the address, read from the program
 }
 # A menu is entered by its title; Down then reads its first item.
@@ -109,9 +142,11 @@ SAYS.update({
 # What a step must not say.
 NOT_SAID = {
     "level menu": [r"plansza"],
+    "pause item": [r"slesz|ukośnik|/"],
+    "about item": [r"wielokropek"],
 }
-# What nothing may say.
-NEVER = [r"dwukropek", r"średnik", r"[^\W\d_]\s+minus\s+[^\W\d_]"]
+# What nothing may say, but the rules' own text, which is read as written.
+NEVER = [r"dwukropek", r"średnik", r"wielokropek", r"\bslesz\b", r"[^\W\d_]\s+minus\s+[^\W\d_]"]
 # An arrow speaks one cell: at most this many utterances, "puste pole" at most twice.
 ARROW_UTTERANCES = 3
 
@@ -120,50 +155,6 @@ def literal(name):
     """A piece's name as heard, as a pattern; any piece's when it was not
     heard (with --explore)."""
     return re.escape(name) if name else PIECE
-
-
-def normal(text):
-    return " ".join(text.split())
-
-
-class Speech:
-    """What speech-dispatcher's capturing module wrote: utterances, each
-    ended by \\x1e."""
-
-    def __init__(self, path):
-        self.path = path
-
-    def utterances(self):
-        try:
-            with open(self.path, "rb") as f:
-                data = f.read()
-        except FileNotFoundError:
-            return []
-        data = data[:data.rfind(b"\x1e") + 1]
-        return [normal(u) for u in data.decode("utf-8", "replace").split("\x1e") if u.strip()]
-
-    def mark(self):
-        return len(self.utterances())
-
-    def since(self, mark):
-        return self.utterances()[mark:]
-
-    def size(self):
-        try:
-            return os.path.getsize(self.path)
-        except OSError:
-            return 0
-
-    def quiet(self, quiet=QUIET, limit=QUIET_MAX):
-        """Waits until nothing new has been said for `quiet` seconds (at most
-        `limit` seconds)."""
-        start = last = time.monotonic()
-        size = self.size()
-        while time.monotonic() - start < limit and time.monotonic() - last < quiet:
-            time.sleep(0.05)
-            now = self.size()
-            if now != size:
-                size, last = now, time.monotonic()
 
 
 class Player:
@@ -175,6 +166,9 @@ class Player:
         self.missed = []
         self.t0 = time.monotonic()
         self.heard_from = 0   # utterances before this one are in the transcript
+        self.as_written = []  # (first, end) of the utterances read as written
+        self.warnings = []    # (step, a warning the game printed during it)
+        self.log_seen = 0
 
     def print_transcript(self, title="transcript"):
         print(f"===== {title}: key -> what Orca said =====")
@@ -200,11 +194,15 @@ class Player:
         self.session.xdotool("key", key)
 
     def step(self, done, key=None, says=(), extra=(), not_said=(), timeout=STEP_TIMEOUT, most=None,
-             quiet=QUIET, mark=None):
-        """Presses `key` (if any), waits for all the patterns of SAYS[`says`]
-        (a name, or names) and `extra` in what is said from then on (or from
-        `mark`), then for a quiet moment; checks what was said and returns
-        the named groups of the matches."""
+             quiet=QUIET, mark=None, act=None, as_written=False, held=False):
+        """Presses `key` (or does `act`), if any, waits for all the patterns
+        of SAYS[`says`] (a name, or names) and `extra` in what is said from
+        then on (or from `mark`), then for a quiet moment; checks what was
+        said (but NEVER, when what is read is `as_written`, a text of the
+        program's that is not the game's words) and what the game printed
+        (no warning of the rules' text; and, when a key was `held`, none of
+        the accessibility bridge either), and returns the named groups of
+        the matches."""
         now = self.speech.mark()
         if now > self.heard_from and (mark is None or mark > self.heard_from):
             # Said between the steps: kept in the transcript all the same.
@@ -215,6 +213,9 @@ class Player:
         started = time.monotonic() - self.t0
         if key:
             self.press(key)
+        if act:
+            self.alive()
+            act()
         names = [says] if isinstance(says, str) else list(says)
         patterns = [p for n in names for p in SAYS[n]] + list(extra)
         forbidden = [p for n in names for p in NOT_SAID.get(n, [])] + list(not_said)
@@ -228,11 +229,21 @@ class Player:
             problem = str(error)
         if problem is None:
             self.speech.quiet(quiet)
+        # What the game printed meanwhile: no warning of the rules' text,
+        # and while a key was held, none of the accessibility bridge (a
+        # screen reader flooded with the key's repeats answers too late).
+        log = self.session.log_text("game")
+        for line in log[self.log_seen:].splitlines():
+            if re.search(r"QTextCursor" + (r"|QSpiApplication|keyEventError" if held else ""), line):
+                self.warnings.append((done, line.strip()))
+        self.log_seen = len(log)
         said = self.speech.since(mark)
+        if as_written:
+            self.as_written.append((mark, mark + len(said)))
         self.transcript.append((started, done, said[max(0, self.heard_from - mark):]))
         self.heard_from = max(self.heard_from, mark + len(said))
         joined = " | ".join(said)
-        for p in forbidden + NEVER:
+        for p in forbidden + ([] if as_written else NEVER):
             m = re.search(p, joined, re.I)
             if m and problem is None:
                 problem = f"after {done} Orca said {m.group(0)!r}, which it must not say ({p!r})"
@@ -283,6 +294,8 @@ def run(session, game_path, explore):
     # as "1 .0 .0").
     dots = lambda text: r"\s*(?:\.|kropka)\s*".join(map(re.escape, text.split("."))) + r"(?!\d)"
 
+    # Held keys repeat as on a desktop: after 300 ms, 25 times a second.
+    session.keyboard_repeat(300, 25)
     session.orca(lambda: " ".join(speech.utterances()), SAYS["orca on"][0])
     speech.quiet()
 
@@ -299,11 +312,16 @@ def run(session, game_path, explore):
     player.step("game started", says="window", mark=mark, timeout=30, quiet=1.5)
     play(player, session, main_window, version, host, dots)
     session.check_sanitizers("game")
-    # Also what was said between the steps.
-    everything = " | ".join(speech.utterances())
+    # Also what was said between the steps, but the texts read as written.
+    everything = " | ".join(u for i, u in enumerate(speech.utterances())
+                            if not any(first <= i < end for first, end in player.as_written))
     for p in NEVER:
         m = re.search(p, everything, re.I)
         player.expect(not m, f"Orca said {m.group(0)!r} (which it must never say) in the game" if m else "")
+    # No key, however held, and no offset the screen reader asked of the
+    # rules' text had the game warn.
+    player.expect(not player.warnings, "the game warned: " + "; ".join(f"{line} (during {step})"
+                                                                         for step, line in player.warnings[:5]))
 
 
 def play(player, session, main_window, version, host, dots):
@@ -316,7 +334,26 @@ def play(player, session, main_window, version, host, dots):
     not assumed)."""
     step = player.step
     arrow = dict(most=ARROW_UTTERANCES)
+
+    def hold(key, seconds=2.0):
+        session.xdotool("keydown", key)
+        try:
+            time.sleep(seconds)
+        finally:
+            session.xdotool("keyup", key)
+
+    def back_in_the_window(what):
+        wait_for(lambda: f"the game's window to have the keyboard after {what} ({session.describe_windows()})",
+                 lambda: session.active_window() == main_window)
+
+    # Before the first game.
+    step("Left (no game yet)", "Left", says="no game")
+    step("Space (no game yet)", "space", says="no game")
     step("F2", "F2", says="new game")
+
+    # The board at a glance, and where the pipeline ends with nothing laid.
+    step("M (the board at a glance)", "m", says="board at a glance")
+    step("R (the pipeline's end, nothing laid)", "r", says="pipeline's end before a lay")
 
     # The cursor, one cell (with its place) at a time; the board's edge.
     step("Left (the first arrow: in front of the source)", "Left", says="empty cell", extra=[PLACE(14, 2)], **arrow)
@@ -324,34 +361,61 @@ def play(player, session, main_window, version, host, dots):
     step("Left (onto the source)", "Left", says="source cell", extra=[PLACE(13, 2)], **arrow)
     step("Space (on the source)", "space", says="refused on the source")
     step("Right (in front of the source)", "Right", says="empty cell", extra=[PLACE(14, 2)], **arrow)
-    # Laying, and the next piece.
+    # Laying, and the next piece; where the pipeline ends now.
     first = step("Space (lay in front of the source)", "space", says="laid")
     bend = literal(first.get("laid"))
-    step("Down", "Down", says="empty cell", extra=[PLACE(14, 3)], **arrow)
-    second = step("Space (lay below)", "space", says="laid")
+    step("R (the pipeline's end after a lay)", "r", says="pipeline's end after a lay")
+    # O in front of the drain, L to the pipeline's end.
+    step("O (in front of the drain)", "o", says="empty cell", extra=[PLACE(4, 9)], **arrow)
+    step("L (to the pipeline's end)", "l", says="empty cell", extra=[PLACE(14, 3)], **arrow)
+    second = step("Space (lay at the pipeline's end)", "space", says="laid")
     player.expect(second.get("laid") == first.get("next"),
                   f"the second lay says it laid {second.get('laid')!r}, the first said the next is "
                   f"{first.get('next')!r}")
+    straight = literal(second.get("laid"))
     step("Up", "Up", extra=[bend, PLACE(14, 2)], **arrow)
     step("F3 (pause)", "F3", says="paused")
 
-    # The keys that speak on demand.
-    queue = step("K (the queue)", "k", says="queue")
+    # While paused: Space says so, the arrows read the board.  Held, an
+    # arrow tells the cell where the cursor stops, and K answers once.
+    step("Space (while paused)", "space", says="paused")
+    step("Down (while paused)", "Down", extra=[straight, PLACE(14, 3)], **arrow)
+    # (A held arrow says the cell its press reached, then the one where it
+    # stops.)
+    step("Down held for 2 s", act=lambda: hold("Down"), extra=[PLACE(14, 10)], held=True, most=2 * ARROW_UTTERANCES)
+    step("Up held for 2 s", act=lambda: hold("Up"), extra=[PLACE(14, 1)], held=True, most=2 * ARROW_UTTERANCES)
+    step("Down (while paused)", "Down", extra=[bend, PLACE(14, 2)], **arrow)
+    step("K held for 2 s", act=lambda: hold("k"), says=["paused first", "queue"], held=True)
+    player.expect(len(re.findall(r"powiadomienie", " | ".join(player.transcript[-1][2]), re.I)) == 1,
+                  f"K held for 2 s answered {player.transcript[-1][2]}, not once")
+
+    # The keys that speak on demand, the pause said first.
+    queue = step("K (the queue)", "k", says=["paused first", "queue"])
     player.expect(queue.get("head") == second.get("next"),
                   f"K says the next is {queue.get('head')!r}, the last lay said {second.get('next')!r}")
-    water = step("W (the water)", "w", says="water countdown")
-    score = step("P (the score)", "p", says="score")
+    water = step("W (the water)", "w", says=["paused first", "water countdown"])
+    score = step("P (the score)", "p", says=["paused first", "score"])
     player.expect(score.get("score") == "0", f"P says the score is {score.get('score')!r}, not 0")
 
-    # The menus.
+    # The menus, their items named without punctuation read aloud.
     step("F10 (the menus)", "F10", says="game menu")
     step("Down (the first item)", "Down", says="new game item")
+    step("Down (the second item)", "Down", says="pause item")
     step("Right (the next menu)", "Right", says="level menu")
     step("Down (its first item)", "Down", says="beginner item")
     step("Escape (out of the menus)", "Escape")
-    wait_for(lambda: f"the game's window to have the keyboard after Escape closed the menus "
-             f"({session.describe_windows()})", lambda: session.active_window() == main_window)
+    back_in_the_window("Escape closed the menus")
 
+    # The rules, read to their end by Orca's say-all from the start of the
+    # line before the last; Escape closes them, and the pause is said
+    # again, with the cursor's cell.
+    step("F1 (the rules)", "F1", says="rules window", quiet=1.5)
+    for done, key in (("Ctrl+End (the rules' end)", "ctrl+End"), ("Up (the line before the last)", "Up"),
+                      ("Home (its start)", "Home")):
+        step(done, key, as_written=True)
+    step("say-all (Orca reads the rules to their end)", "KP_Add", says="rules to their end", as_written=True)
+    step("Escape (out of the rules)", "Escape", says="paused", extra=[bend, PLACE(14, 2)], quiet=1.5)
+    back_in_the_window("Escape closed the rules")
     step("F3 (resume)", "F3", says="resumed")
 
     # The water, with the cursor on the cell in front of the source.
@@ -365,7 +429,6 @@ def play(player, session, main_window, version, host, dots):
     player.expect(under.get("score") == "100", f"the water's first cell scored {under.get('score')!r}, not 100")
     # While the water fills the bend (10 s): the cross over the straight
     # pipe below, for which the water turns.
-    straight = literal(second.get("laid"))
     step("Down", "Down", extra=[straight, PLACE(14, 3)], quiet=0.4, **arrow)
     cover = step("Space (cover the pipe below)", "space", says="laid over a piece", quiet=0.4)
     player.expect(cover.get("laid") == queue.get("head"),
@@ -376,9 +439,6 @@ def play(player, session, main_window, version, host, dots):
     nxt = step("(waiting for the water in the next cell)", says="water in the next cell", timeout=30)
     player.expect(nxt.get("piece") == cover.get("laid"),
                   f"the water entered {nxt.get('piece')!r}, but {cover.get('laid')!r} was laid there")
-    over = step("(waiting for the end of the game)", says="game over", timeout=60)
-    player.expect(over.get("score") == nxt.get("score"),
-                  f"the game ended with {over.get('score')!r} points, the water's last cell said {nxt.get('score')!r}")
     said = player.speech.since(mark)
     entries = [u for u in said if re.search(r"woda (?:pod kursorem|w kolumnie)", u, re.I)]
     player.expect(len(entries) == 2 and len(re.findall(r"pod kursorem,? " + bend, " | ".join(said),
@@ -387,31 +447,58 @@ def play(player, session, main_window, version, host, dots):
     player.expect(not re.search(r"woda w kolumnie 14,? wierszu 2\b", " | ".join(said), re.I),
                   "the water's entry into the cursor's cell was told by its place too")
 
-    # The message box: Return closes it (pressed later than half a second
-    # after it opened: earlier presses are taken for leftovers).
-    box = wait_for(lambda: f"the message box to have the keyboard ({session.describe_windows()})",
-                   lambda: (lambda w: w if w and w != main_window else None)(session.active_window()))
-    time.sleep(1.0)
+    # An arrow held down as the game ends, its repeats going to the box
+    # with the result: once it is let go, the whole result is heard.
+    session.xdotool("keydown", "Left")
+    try:
+        box = wait_for(lambda: f"the message box to have the keyboard ({session.describe_windows()})",
+                       lambda: player.alive() or (lambda w: w if w and w != main_window else None)(
+                           session.active_window()), timeout=60)
+        time.sleep(1.5)
+    finally:
+        session.xdotool("keyup", "Left")
+    over = step("(Left, held since before the box with the result, let go)", says="whole result", held=True)
+    player.expect(over.get("score") == nxt.get("score"),
+                  f"the game ended with {over.get('score')!r} points, the water's last cell said {nxt.get('score')!r}")
+    # Return closes the box (pressed later than half a second after it
+    # opened: earlier presses are taken for leftovers).
     step("Return (close the message)", "Return", says="window")
     wait_for(lambda: f"the message box to close ({session.describe_windows()})",
              lambda: box not in session.windows("Kranolit") and session.active_window() == main_window)
 
-    # The About box, from the "Pomoc" menu.
+    # After the end: Space says how to start anew, the arrows go over the
+    # last board, P says the result again.
+    step("Space (after the end)", "space", says="no game")
+    step("Left (after the end: the last board)", "Left", extra=[rf"{bend},? z wodą", PLACE(14, 2)], **arrow)
+    step("P (the result again)", "p", says="whole result")
+
+    # A second game, minimized and restored again and again: every resume
+    # heard, then the cursor's cell.
+    step("F2 (a second game)", "F2", says="new game")
+    front = step("Left (its first arrow, in front of its source)", "Left", says="empty cell",
+                 extra=[r"kolumna (?P<column>\d+),? wiersz (?P<row>\d+)"], **arrow)
+    place = PLACE(front.get("column", r"\d+"), front.get("row", r"\d+"))
+    for time_ in range(1, RESTORES + 1):
+        step(f"minimize ({time_})", act=lambda: session.xdotool("windowminimize", "--sync", main_window),
+             quiet=0.5)
+        step(f"restore ({time_})", act=lambda: session.xdotool("windowactivate", "--sync", main_window),
+             says="resumed", extra=[rf"gra wznowiona.*puste pole.*{place}"], quiet=1.0)
+
+    # The About box, from the "Pomoc" menu, closed with Escape.
     step("F10 (the menus)", "F10", says="game menu")
     step("Right", "Right", says="level menu")
     step("Right", "Right", says="help menu")
     for _ in range(4):
         if re.search(SAYS["about item"][0], " | ".join(player.transcript[-1][2]), re.I):
             break
-        step("Down", "Down", timeout=5)
+        step("Down", "Down", timeout=5, not_said=NOT_SAID["about item"])
     player.expect(re.search(SAYS["about item"][0], " | ".join(player.transcript[-1][2]), re.I),
                   "no \"O programie\" item in the \"Pomoc\" menu")
     step("Return (open the About box)", "Return", says="about box", extra=[dots(version), dots(host)],
          quiet=1.5)
     about = session.active_window()
     player.expect(about and about != main_window, "the About box does not have the keyboard")
-    # (Escape does not close the game's side windows; Return presses OK.)
-    step("Return (close the About box)", "Return", says="window")
+    step("Escape (close the About box)", "Escape", says="window")
     wait_for(lambda: f"the About box to close ({session.describe_windows()})",
              lambda: about not in session.windows("O programie") and session.active_window() == main_window)
     player.alive()

@@ -322,7 +322,8 @@ TEST_F(AccessibleWindow, CellsSayWhatLiesOnThem)
 }
 
 // A pipeline through a straight piece, a cross, two bends, the cross again
-// from below, and a bend up to the drain.
+// from below, and a bend up to the drain; the second pass through the
+// cross is said as such.
 TEST_F(AccessibleWindow, CellsSayWhetherWaterIsInThem)
 {
     StartOn({{{1, 1}, "START_RIGHT"},
@@ -346,8 +347,10 @@ TEST_F(AccessibleWindow, CellsSayWhetherWaterIsInThem)
     EXPECT_EQ(CellName(3, 1), QStringLiteral("krzyżak, woda w jednym kanale"));
     WaterInto({3, 2});
     EXPECT_EQ(CellName(3, 2), QStringLiteral("kolano prawo góra, z wodą"));
+    Listen();
     WaterInto({3, 1});
     EXPECT_EQ(CellName(3, 1), QStringLiteral("krzyżak, woda w obu kanałach"));
+    EXPECT_EQ(Said(), QStringList{QStringLiteral("Woda w kolumnie 4, wierszu 2, krzyżak, drugi kanał. Punkty 1000.")});
     EXPECT_EQ(CellName(4, 0), QStringLiteral("odpływ, wlot z lewej"));
     TickUntilEnd();
     EXPECT_EQ(CellName(3, 1), QStringLiteral("krzyżak, woda w obu kanałach"));
@@ -857,24 +860,6 @@ TEST_F(AccessibleWindow, TheTimesOfTheWaterAreCountedUp)
               QStringList{QStringLiteral("Woda w kolumnie 3, wierszu 2, rura pozioma, wypłynie za 1 sekundę.")});
 }
 
-// A cross the water passes twice says so the second time.
-TEST_F(AccessibleWindow, TheSecondPassThroughACrossIsSaid)
-{
-    StartOn({{{1, 1}, "START_RIGHT"},
-             {{2, 1}, "ELEMENT_LEFT_RIGHT"},
-             {{3, 1}, "ELEMENT_CROSS"},
-             {{4, 1}, "ELEMENT_LEFT_BOTTOM"},
-             {{4, 2}, "ELEMENT_TOP_LEFT"},
-             {{3, 2}, "ELEMENT_TOP_RIGHT"},
-             {{3, 0}, "ELEMENT_RIGHT_BOTTOM"},
-             {{4, 0}, "END_LEFT"}});
-    Listen();
-    WaterInto({3, 2});
-    Events.clear();
-    WaterInto({3, 1});
-    EXPECT_EQ(Said(), QStringList{QStringLiteral("Woda w kolumnie 4, wierszu 2, krzyżak, drugi kanał. Punkty 1000.")});
-}
-
 // With no cursor shown, the menus give the focus back to the board alone;
 // with the cursor shown, its cell has no focus while a menu is open.
 TEST_F(AccessibleWindow, TheMenusLeaveTheFocusWhereItWas)
@@ -1274,6 +1259,11 @@ TEST(AccessibleSideWindows, TheRulesTextAnswersAtEveryOffset)
     EXPECT_EQ(text->textAfterOffset(count - 1, QAccessible::CharBoundary, &start, &end), QString());
     EXPECT_EQ(text->textAtOffset(count, QAccessible::CharBoundary, &start, &end), QString());
     EXPECT_EQ(start, -1);
+    // The caret after the last character stands in the last line.
+    const QString lastLine = text->textAtOffset(count, QAccessible::LineBoundary, &start, &end);
+    EXPECT_TRUE(lastLine.startsWith(QStringLiteral("(oczywiście"))) << lastLine.toStdString();
+    EXPECT_EQ(end, count);
+    EXPECT_EQ(text->textAtOffset(count + 1, QAccessible::LineBoundary, &start, &end), QString());
 }
 
 TEST_F(AccessibleWindow, TheAboutBoxSaysTheNameTheVersionAndTheAddress)

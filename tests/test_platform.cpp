@@ -516,12 +516,16 @@ TEST(Application, RepeatsOfHeldKeysGoNoFurtherThanTheWindows)
     struct TCounter : QObject {
         std::map<int, int> Presses;              // as the widgets get them
         std::map<int, int> FromTheWindowSystem;  // as the bridge takes them
+        std::map<int, int> Releases;             // as the widgets get them
+        std::map<int, int> ReleasesFromTheWindowSystem;
         bool eventFilter(QObject* watched, QEvent* event) override
         {
-            if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-                ++Presses[static_cast<QKeyEvent*>(event)->key()];
+            const bool press = event->type() == QEvent::KeyPress;
+            if ((press || event->type() == QEvent::KeyRelease) && watched->isWidgetType()) {
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                ++(press ? Presses : Releases)[key];
                 if (event->spontaneous())
-                    ++FromTheWindowSystem[static_cast<QKeyEvent*>(event)->key()];
+                    ++(press ? FromTheWindowSystem : ReleasesFromTheWindowSystem)[key];
             }
             return false;
         }
@@ -540,4 +544,12 @@ TEST(Application, RepeatsOfHeldKeysGoNoFurtherThanTheWindows)
                                                    {Qt::Key_F3, 2}, {Qt::Key_Left, 5}, {Qt::Key_Down, 5}}));
     EXPECT_EQ(counter.FromTheWindowSystem, (std::map<int, int>{{Qt::Key_Space, 2}, {Qt::Key_Return, 2}, {Qt::Key_K, 2},
                                                                {Qt::Key_F3, 2}, {Qt::Key_Left, 2}, {Qt::Key_Down, 2}}));
+    // Every release reaches the windows; of a held key's, only the first
+    // (it might have been the only one) goes past the bridge.
+    const std::map<int, int> eachKey{{Qt::Key_Space, 4}, {Qt::Key_Return, 4}, {Qt::Key_K, 4},
+                                     {Qt::Key_F3, 4},    {Qt::Key_Left, 4},   {Qt::Key_Down, 4}};
+    EXPECT_EQ(counter.Releases, eachKey);
+    EXPECT_EQ(counter.ReleasesFromTheWindowSystem,
+              (std::map<int, int>{{Qt::Key_Space, 2}, {Qt::Key_Return, 2}, {Qt::Key_K, 2}, {Qt::Key_F3, 2},
+                                  {Qt::Key_Left, 2}, {Qt::Key_Down, 2}}));
 }

@@ -704,3 +704,45 @@ DefaultLanguage "pl"
     def __exit__(self, *_):
         self.close()
         return False
+
+
+class Speech:
+    """What the session's speech server was asked to say (the capturing
+    module of Session.speech_dispatcher writes it to a file): utterances,
+    each ended by \\x1e, with their white space made single."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def utterances(self):
+        try:
+            with open(self.path, "rb") as f:
+                data = f.read()
+        except FileNotFoundError:
+            return []
+        data = data[:data.rfind(b"\x1e") + 1]
+        return [" ".join(u.split()) for u in data.decode("utf-8", "replace").split("\x1e") if u.strip()]
+
+    def mark(self):
+        """How much has been said so far, to take what follows with since()."""
+        return len(self.utterances())
+
+    def since(self, mark):
+        return self.utterances()[mark:]
+
+    def size(self):
+        try:
+            return os.path.getsize(self.path)
+        except OSError:
+            return 0
+
+    def quiet(self, quiet=0.8, limit=8.0):
+        """Waits until nothing new has been said for `quiet` seconds (at most
+        `limit` seconds)."""
+        start = last = time.monotonic()
+        size = self.size()
+        while time.monotonic() - start < limit and time.monotonic() - last < quiet:
+            time.sleep(0.05)
+            now = self.size()
+            if now != size:
+                size, last = now, time.monotonic()

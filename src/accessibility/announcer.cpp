@@ -212,11 +212,15 @@ void TScreenReaderAnnouncer::ResultDown()
 }
 
 // While the box with the result is up: each key let go may be the last one
-// held, and P in the box says the result again.
+// held, and P in the box says the result again.  A key let go that was held
+// was held as the box appeared, even if the window system had let it up for
+// a moment then (an X server repeats a held key as a release and a press).
 bool TScreenReaderAnnouncer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyRelease && ResultAgain) {
-        KeysUp.start();
+    if (event->type() == QEvent::KeyRelease) {
+        ResultAgain = ResultAgain || HeldKeys().Repeating(static_cast<const QKeyEvent*>(event)->key());
+        if (ResultAgain)
+            KeysUp.start();
     } else if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<const QKeyEvent*>(event);
         QWidget* box = QApplication::activeModalWidget();

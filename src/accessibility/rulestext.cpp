@@ -55,12 +55,17 @@ public:
     }
 
     // The units of text at, before and after an offset; nothing before the
-    // start or past the end.
+    // start or past the end.  At the end itself (where the caret stands
+    // after the last character) the last word, line or sentence is the
+    // one the caret is in; no character is.
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
                          int* endOffset) const override
     {
         *startOffset = *endOffset = -1;
-        if (offset < 0 || offset >= characterCount())
+        const int count = characterCount();
+        if (offset == count && count > 0 && boundary != QAccessible::CharBoundary)
+            return Unit(count - 1, boundary, startOffset, endOffset);
+        if (offset < 0 || offset >= count)
             return {};
         return Unit(offset, boundary, startOffset, endOffset);
     }

@@ -50,8 +50,10 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
         // too late (the bridge then warns).  So the repeats of a key that
         // acts once a press go nowhere at all, and those of the others (the
         // arrows) reach the windows as the program's own events, which the
-        // bridge lets by.
-        const bool repeat = type == QEvent::KeyPress ? HeldKeys().Repeats(key) : key.isAutoRepeat();
+        // bridge lets by; so do the releases of a held key (an X server
+        // repeats a key as a release and a press), the last one too.
+        const bool repeat = type == QEvent::KeyPress ? HeldKeys().Repeats(key)
+                                                     : key.isAutoRepeat() || HeldKeys().Repeating(key.key());
         if (repeat && type == QEvent::KeyPress && ActsOncePerPress(key))
             return true;
         if (repeat) {

@@ -46,6 +46,12 @@ bool THeldKeys::Repeats(const QKeyEvent& press) const
     return key != Keys.end() && key->second.LastPressRepeated;
 }
 
+bool THeldKeys::Repeating(int key) const
+{
+    const auto found = Keys.find(key);
+    return found != Keys.end() && found->second.LastPressRepeated;
+}
+
 bool THeldKeys::AnyDown() const
 {
     for (const auto& [code, key] : Keys)

@@ -38,6 +38,10 @@ public:
     // that was already held down.
     bool Repeats(const QKeyEvent& press) const;
 
+    // Whether the last press noted of the key repeated a key held down:
+    // the key is held, or its release ends a hold.
+    bool Repeating(int key) const;
+
     // Whether a key is down now.  An X server's repeat lets a held key up
     // for no time at all: a key is let go only when it stays up.
     bool AnyDown() const;

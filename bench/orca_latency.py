@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""How soon the game answers a key with a screen reader listening.
+
+Usage: orca_latency.py GAME [ROUNDS]
+
+Starts the private desktop session of the tests (tests/xsession.py: Xvfb,
+the buses, openbox, speech-dispatcher writing down what it is asked to say,
+Orca 43 in Polish), then GAME at the expert level on a fixed seed, and
+plays as a blind player would, measuring each key from the moment it is
+sent (xdotool, XTest) to the moment speech-dispatcher is handed the game's
+own answer: the cell the cursor reached for an arrow, L and O; the message
+for Space, K, W, P, M and R (not Orca's echo of the key).  Each round is a
+new game (F2): the keys are measured before the water starts, and while it
+flows through the pipeline that L and Space keep laying ahead of it.  Keys
+are sent one at a time, each once the answer to the last one has been said
+and a quiet moment has passed, as a person presses them.
+
+Prints, for each key and phase, the number of presses, the median and the
+90th percentile in milliseconds.  A benchmark, not a test: it fails only
+when the session cannot be set up.
+"""
+import os
+import re
+import statistics
+import sys
+import time
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+from xsession import Session, Speech, wait_for  # noqa: E402
+
+SEED = 16
+QUIET = 0.35  # after an answer, before the next key
+
+# A key, and what its answer looks like.
+CELL = r"\b(?:puste pole|przeszkoda|źródło|odpływ|rura|kolano|krzyżak)\b"
+MESSAGE = r"^powiadomienie\b"
+ANSWERS = {
+    "Left": CELL, "Right": CELL, "Up": CELL, "Down": CELL, "l": CELL, "o": CELL,
+    "space": MESSAGE, "k": MESSAGE, "w": MESSAGE, "p": MESSAGE, "m": MESSAGE, "r": MESSAGE,
+}
+# One round of keys: the arrows and the keys that speak, then L and Space,
+# which lay the next piece at the pipeline's end.
+ROUND = ["Left", "Down", "Right", "Up", "k", "w", "p", "m", "r", "o", "l", "space", "l", "space"]
+
+
+def measure(session, capture, key, pattern, timeout=5.0):
+    """Sends the key and returns the seconds until an utterance matching
+    `pattern` was handed to speech, or None."""
+    before = len(capture.utterances())
+    start = time.monotonic()
+    session.xdotool("key", key)
+    while time.monotonic() - start < timeout:
+        said = capture.utterances()[before:]
+        if any(re.search(pattern, u, re.I) for u in said):
+            return time.monotonic() - start
+        time.sleep(0.002)
+    return None
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    game_path = os.path.abspath(sys.argv[1])
+    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 4
+    results = {}  # (key, phase) -> [seconds]
+    missed = 0
+    session = Session(prefix="kranolit-latency-", time_limit=1800)
+    try:
+        session.locale("pl_PL.UTF-8")
+        session.display()
+        session.buses(toolkit_accessibility=True)
+        session.window_manager()
+        spoken = session.path("spoken")
+        capture = Speech(spoken)
+        session.speech_dispatcher(spoken)
+        session.orca(lambda: " ".join(capture.utterances()), r"czytnik ekranowy jest włączony")
+        game = session.game(game_path, f"--seed={SEED}", "--level=3", accessibility=True)
+        window = session.game_window(game)
+        session.xdotool("windowactivate", "--sync", window, check=False)
+        wait_for("the game's window to have the keyboard", lambda: session.active_window() == window)
+        capture.quiet(1.5)
+        for _ in range(rounds):
+            session.xdotool("key", "F2")
+            capture.quiet(1.0)
+            mark = len(capture.utterances())
+            started = time.monotonic()
+            since = lambda: " | ".join(capture.utterances()[mark:])
+            # Round after round until the game ends (its box takes the
+            # keyboard), or two minutes have passed.
+            while game.poll() is None and session.active_window() == window and time.monotonic() - started < 120:
+                phase = "while it flows" if re.search(r"woda ruszyła", since(), re.I) else "before the water"
+                for key in ROUND:
+                    seconds = measure(session, capture, key, ANSWERS[key])
+                    if seconds is None:
+                        missed += 1
+                    else:
+                        results.setdefault((key, phase), []).append(seconds)
+                    capture.quiet(QUIET)
+                    if session.active_window() != window or re.search(r"koniec gry", since(), re.I):
+                        break
+            # The box with the result, if it is up, and on to the next game.
+            for _ in range(20):
+                if session.active_window() == window:
+                    break
+                session.xdotool("key", "Escape")
+                time.sleep(0.5)
+            capture.quiet(1.0)
+    finally:
+        session.close()
+    print(f"| Key | Phase | Presses | Median | 90th percentile |")
+    print(f"|---|---|---:|---:|---:|")
+    every = []
+    for (key, phase), values in sorted(results.items(), key=lambda kv: (kv[0][1], kv[0][0])):
+        every += values
+        values.sort()
+        p90 = values[min(len(values) - 1, int(0.9 * len(values)))]
+        print(f"| {key} | {phase} | {len(values)} | {statistics.median(values) * 1000:.0f} ms | {p90 * 1000:.0f} ms |")
+    if every:
+        every.sort()
+        print(f"| all | both | {len(every)} | {statistics.median(every) * 1000:.0f} ms | "
+              f"{every[min(len(every) - 1, int(0.9 * len(every)))] * 1000:.0f} ms |")
+    print(f"unanswered within 5 s: {missed}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
