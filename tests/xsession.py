@@ -284,8 +284,8 @@ class Session:
         Nor does Xvfb write a lock file for a display it picked this way,
         and the programs that look for a free display by the lock files
         (xvfb-run, a server started for a display named outright) would
-        take the same number (and fail, or drop our server's clients): so
-        the lock is written here as an X server writes it, with Xvfb's PID.
+        take the same number and fail there, at our abstract socket: so the
+        lock is written here as an X server writes it, with Xvfb's PID.
         Should a live program hold that lock already, that Xvfb is kept
         running until another has found a display, so that it is not
         picked again, and then ended.
