@@ -12,7 +12,6 @@
 #include "platform/dialogs.h"
 #include "platform/types.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QRegion>
 
