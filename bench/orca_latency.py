@@ -27,7 +27,7 @@ import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
-from xsession import Session, Speech, wait_for  # noqa: E402
+from xsession import Session, wait_for  # noqa: E402
 
 SEED = 16
 QUIET = 0.35  # after an answer, before the next key
@@ -67,14 +67,7 @@ def main():
     missed = 0
     session = Session(prefix="kranolit-latency-", time_limit=1800)
     try:
-        session.locale("pl_PL.UTF-8")
-        session.display()
-        session.buses(toolkit_accessibility=True)
-        session.window_manager()
-        spoken = session.path("spoken")
-        capture = Speech(spoken)
-        session.speech_dispatcher(spoken)
-        session.orca(lambda: " ".join(capture.utterances()), r"czytnik ekranowy jest włączony")
+        capture = session.speaking_desktop()
         game = session.game(game_path, f"--seed={SEED}", "--level=3", accessibility=True)
         window = session.game_window(game)
         session.xdotool("windowactivate", "--sync", window, check=False)

@@ -43,7 +43,7 @@ import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Failure, Session, Speech, fail, wait_for  # noqa: E402
+from xsession import Failure, Session, fail, wait_for  # noqa: E402
 
 # Level -> seed: boards whose ways a person who hears this fast can lay in
 # time, one of them with a queue that forces pieces off the way.
@@ -317,14 +317,7 @@ def main():
     outcomes = {}
     session = Session(prefix="kranolit-blind-", time_limit=120 + 240 * len(games))
     try:
-        session.locale("pl_PL.UTF-8")
-        session.display()
-        session.buses(toolkit_accessibility=True)
-        session.window_manager()
-        spoken = session.path("spoken")
-        capture = Speech(spoken)
-        session.speech_dispatcher(spoken)
-        session.orca(lambda: " ".join(capture.utterances()), r"czytnik ekranowy jest włączony")
+        capture = session.speaking_desktop()
         for level, seed in games.items():
             game = session.game(game_path, f"--seed={seed}", f"--level={level}", accessibility=True,
                                 name=f"game-{level}")

@@ -70,7 +70,7 @@ import time
 # The shared session, from beside this file; no byte code left in the sources.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Failure, Interrupted, Session, Speech, fail, wait_for  # noqa: E402
+from xsession import ORCA_ON, Failure, Interrupted, Session, fail, wait_for  # noqa: E402
 
 SEED = 16
 STEP_TIMEOUT = 20.0   # for what a key makes Orca say
@@ -88,7 +88,6 @@ def PLACE(column, row):
 # What Orca must say: regular expressions, searched without regard to case in
 # the step's utterances joined by " | ".  Named groups are read back.
 SAYS = {
-    "orca on": [r"czytnik ekranowy jest włączony"],
     "window": [r"\bkranolit\b"],
     "new game": [r"powiadomienie\W+nowa gra,? poziom początkujący", r"woda ruszy za 25 sekund"],
     "empty cell": [r"puste pole"],
@@ -274,13 +273,7 @@ class Player:
 
 
 def run(session, game_path, explore):
-    session.locale("pl_PL.UTF-8")
-    session.display()
-    session.buses(toolkit_accessibility=True)
-    session.window_manager()
-    spoken = session.path("spoken")
-    speech = Speech(spoken)
-    session.speech_dispatcher(spoken)
+    speech = session.speaking_desktop(orca=False)
 
     version = subprocess.run([game_path, "--version"], capture_output=True, text=True, timeout=60,
                              env=dict(session.env, QT_QPA_PLATFORM="offscreen")).stdout.split("\n")[0].split()[-1]
@@ -296,7 +289,7 @@ def run(session, game_path, explore):
 
     # Held keys repeat as on a desktop: after 300 ms, 25 times a second.
     session.keyboard_repeat(300, 25)
-    session.orca(lambda: " ".join(speech.utterances()), SAYS["orca on"][0])
+    session.orca(lambda: " ".join(speech.utterances()), ORCA_ON)
     speech.quiet()
 
     mark = speech.mark()

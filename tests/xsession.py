@@ -72,6 +72,9 @@ def game_sanitizer_options(given=None):
     return ":".join(filter(None, [given, GAME_ASAN_OPTIONS]))
 
 
+# What Orca says in Polish when it is on.
+ORCA_ON = r"czytnik ekranowy jest włączony"
+
 class Failure(AssertionError):
     """An expectation of the test that the session did not meet."""
 
@@ -503,6 +506,23 @@ DefaultLanguage "pl"
         sock = os.path.join(self.env["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
         wait_for("speech-dispatcher's socket", lambda: self.check_running("speech-dispatcher", proc)
                  or os.path.exists(sock), timeout=30)
+
+    def speaking_desktop(self, orca=True):
+        """The desktop of the tests that listen: the Polish locale, the
+        display, the buses with the toolkits' accessibility on, the window
+        manager and the speech server, and Orca once it has said that it is
+        on (unless `orca` is false: then the caller starts it).  Returns the
+        Speech of what the speech server is told to say."""
+        self.locale("pl_PL.UTF-8")
+        self.display()
+        self.buses(toolkit_accessibility=True)
+        self.window_manager()
+        spoken = self.path("spoken")
+        speech = Speech(spoken)
+        self.speech_dispatcher(spoken)
+        if orca:
+            self.orca(lambda: " ".join(speech.utterances()), ORCA_ON)
+        return speech
 
     def orca(self, said, on):
         """Orca, with its debug log, once it has said that it is on: `said`
