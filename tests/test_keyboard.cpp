@@ -2,14 +2,17 @@
 // Space and Enter laying the head of the queue by the rules of a drop, and
 // a whole game won with keys alone.
 #include "formfixture.h"
+#include "platform/heldkeys.h"
 #include "keyevents.h"
 #include "planner.h"
 #include "qtwarnings.h"
 
 #include <QMessageBox>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <cstdint>
 
 namespace {
@@ -442,6 +445,39 @@ TEST_F(Keyboard, TheResultIsNotLostToAKeyMeantForTheBoard)
     EXPECT_TRUE(told.startsWith(QStringLiteral("Koniec gry - woda wyciekła."))) << told.toStdString();
     EXPECT_EQ(shownAfter, (std::vector<bool>{true, true, false}));
     EXPECT_EQ(Form->GameState(), TGameState::NoGame);
+}
+
+TEST_F(Keyboard, AKeyThatClosedAWindowAsItWentDownIsPressedAnewAfterwards)
+{
+    // Escape closes the rules window and the About box as it goes down; the
+    // window is gone before the key comes up, and the window system can let
+    // the key up where the program never sees it.  The next press of the
+    // key is a press of its own, not the repeat of a key still held.
+    const auto closedByPressOnly = [this](const std::function<void()>& open) {
+        bool closed = false;
+        QTimer presser;
+        presser.setInterval(0);
+        QObject::connect(&presser, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                presser.stop();
+                QTest::keyPress(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Escape);
+                closed = !modal->isVisible();
+                if (!closed)
+                    modal->close();
+            }
+        });
+        presser.start();
+        open();
+        // The board's window is active again before the next key, as the
+        // window manager makes it.
+        Form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        return closed;
+    };
+    EXPECT_TRUE(closedByPressOnly([&] { Key(Qt::Key_F1); })) << "the rules window, the first time";
+    EXPECT_TRUE(closedByPressOnly([&] { Key(Qt::Key_F1); })) << "the rules window, the second time";
+    EXPECT_TRUE(closedByPressOnly([&] { Form->Oprogramie1Click(nullptr); })) << "the About box";
+    EXPECT_FALSE(HeldKeys().AnyDown());
 }
 
 TEST_F(Keyboard, AltAloneLeavesTheArrowsWithTheBoard)

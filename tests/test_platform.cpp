@@ -443,6 +443,33 @@ TEST(HeldKeys, TellAKeyPutDownFromTheRepeatsOfAHeldOne)
         EXPECT_FALSE(keys.AnyDown());
     }
 
+    // A window that closes takes the keys last pressed in it along: their
+    // releases go to it.  A key held in another window stays down, and a
+    // key whose repeats went to the window is forgotten with it.
+    {
+        THeldKeys keys;
+        QObject board, box;
+        const auto note = [&](QEvent::Type type, Qt::Key key, std::uint64_t at, const QObject& window) {
+            QKeyEvent event(type, key, Qt::NoModifier, QString());
+            event.setTimestamp(at);
+            keys.Note(event, &window);
+            return type == QEvent::KeyPress && keys.Repeats(event);
+        };
+        note(QEvent::KeyPress, Qt::Key_Left, 100, board);
+        note(QEvent::KeyPress, Qt::Key_Escape, 200, box);
+        keys.WindowClosed(&box);
+        EXPECT_TRUE(keys.AnyDown()) << "the arrow held on the board";
+        note(QEvent::KeyRelease, Qt::Key_Left, 300, board);
+        EXPECT_FALSE(keys.AnyDown()) << "Escape, let up in the closed box";
+        EXPECT_FALSE(note(QEvent::KeyPress, Qt::Key_Escape, 900, board)) << "the next Escape";
+        note(QEvent::KeyRelease, Qt::Key_Escape, 950, board);
+        note(QEvent::KeyPress, Qt::Key_Space, 1000, board);
+        note(QEvent::KeyRelease, Qt::Key_Space, 1400, box);
+        EXPECT_TRUE(note(QEvent::KeyPress, Qt::Key_Space, 1400, box)) << "Space held into the box";
+        keys.WindowClosed(&box);
+        EXPECT_FALSE(keys.AnyDown()) << "Space, its repeats gone with the box";
+    }
+
     // A press never noted (the accessibility bridge posts presses again,
     // and the program's own presses are not the window system's) goes by
     // its own auto-repeat mark, whatever was noted of other keys.

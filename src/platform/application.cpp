@@ -5,6 +5,8 @@
 #include "platform/heldkeys.h"
 
 #include <QKeyEvent>
+#include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -20,6 +22,18 @@ bool ActsOncePerPress(const QKeyEvent& key)
     const int code = key.key();
     return code == Qt::Key_Space || code == Qt::Key_Return || code == Qt::Key_Enter || code == Qt::Key_Escape ||
            (code >= Qt::Key_F1 && code <= Qt::Key_F12) || (code >= Qt::Key_A && code <= Qt::Key_Z);
+}
+
+// The window of the screen a key event goes to: the window system hands it
+// to the window, a test may hand it to a widget in one.
+const QObject* WindowOf(const QObject* receiver)
+{
+    if (receiver->isWindowType())
+        return receiver;
+    if (const auto* widget = qobject_cast<const QWidget*>(receiver))
+        if (const QWindow* window = widget->window()->windowHandle())
+            return window;
+    return receiver;
 }
 
 }  // namespace
@@ -41,7 +55,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     const QEvent* const outerKey = keyInDelivery;
     const QEvent::Type type = event->type();
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && event->spontaneous() && event != keyInDelivery) {
-        HeldKeys().Note(*event);
+        HeldKeys().Note(*event, WindowOf(receiver));
         const auto& key = static_cast<const QKeyEvent&>(*event);
         // The repeats of a held key go no further than the windows.  The
         // accessibility bridge holds every key the window system delivers
@@ -68,6 +82,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
         keyInDelivery = event;
     } else if (type == QEvent::ApplicationStateChange) {
         HeldKeys().Note(*event);
+    } else if (type == QEvent::Hide && receiver->isWindowType()) {
+        HeldKeys().WindowClosed(receiver);
     }
     bool handled = false;
     RunGuarded("obsługi zdarzenia", [&] { handled = QApplication::notify(receiver, event); });

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
-void THeldKeys::Note(const QEvent& event)
+void THeldKeys::Note(const QEvent& event, const QObject* window)
 {
     switch (event.type()) {
     case QEvent::KeyPress: {
@@ -15,12 +15,15 @@ void THeldKeys::Note(const QEvent& event)
                                        press.timestamp() == ReleasedAt;
         key.LastPressRepeated = press.isAutoRepeat() || key.Down || pairedWithRelease;
         key.Down = true;
+        key.Window = window;
         LastWasRelease = false;
         break;
     }
     case QEvent::KeyRelease: {
         const auto& release = static_cast<const QKeyEvent&>(event);
-        Keys[release.key()].Down = false;
+        TKeyState& key = Keys[release.key()];
+        key.Down = false;
+        key.Window = nullptr;
         LastWasRelease = true;
         ReleasedKey = release.key();
         ReleasedAt = release.timestamp();
@@ -32,10 +35,17 @@ void THeldKeys::Note(const QEvent& event)
         // a release and a press, or not at all.
         if (static_cast<const QApplicationStateChangeEvent&>(event).applicationState() != Qt::ApplicationActive)
             for (auto& [code, key] : Keys)
-                key.Down = false;
+                key = {false, key.LastPressRepeated, nullptr};
         break;
     default: break;
     }
+}
+
+void THeldKeys::WindowClosed(const QObject* window)
+{
+    for (auto& [code, key] : Keys)
+        if (key.Down && key.Window == window)
+            key = {false, key.LastPressRepeated, nullptr};
 }
 
 bool THeldKeys::Repeats(const QKeyEvent& press) const

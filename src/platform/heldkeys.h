@@ -18,7 +18,10 @@
 // sees it; a press the program posts again later (the accessibility bridge
 // does, once assistive technology has let the key through) is answered as
 // the last press of its key was.  A release missed while another
-// application held the keyboard is forgotten when the application loses it.
+// application held the keyboard is forgotten when the application loses it,
+// and so is one that goes to a window that closed on the key's press (the
+// rules window on Escape, a message box on Return): the window system lets
+// the key up in a window that is gone.
 #pragma once
 
 #include <cstdint>
@@ -26,13 +29,18 @@
 
 class QEvent;
 class QKeyEvent;
+class QObject;
 
 class THeldKeys {
 public:
     // Takes a key event, or the application's change of state, into
     // account; other events change nothing.  Called once for each event,
-    // before the event is delivered.
-    void Note(const QEvent& event);
+    // before the event is delivered, with the window a key event goes to.
+    void Note(const QEvent& event, const QObject* window = nullptr);
+
+    // The window has closed: the keys whose last press went to it and that
+    // are still down are forgotten, for their releases go to it.
+    void WindowClosed(const QObject* window);
 
     // Whether `press`, the last press noted of its key, repeats a key
     // that was already held down.
@@ -50,6 +58,7 @@ private:
     struct TKeyState {
         bool Down = false;               // pressed, and not released since
         bool LastPressRepeated = false;  // what the last press was
+        const QObject* Window = nullptr; // where the last press went, while down
     };
     std::map<int, TKeyState> Keys;
     // The last key event noted, when it was a release: its key and time.
