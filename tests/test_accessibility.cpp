@@ -1293,13 +1293,18 @@ TEST_F(AccessibleWindow, TheResultOfAGameIsReadAsSpoken)
     StartOn({{{1, 1}, "START_RIGHT"}, {{2, 1}, "END_LEFT"}, {{5, 5}, "ELEMENT_CROSS"}});
     Listen();
     QStringList texts;
-    QString drawn;
+    QString drawn, status;
     OpenAndCloseModal([&] { TickUntilEnd(); },
                       [&](QWidget* shown) {
                           drawn = static_cast<QMessageBox*>(shown)->text();
                           texts = TextsBelow(QAccessible::queryAccessibleInterface(shown));
+                          status = Status()->text(QAccessible::Name);
                       });
     EXPECT_EQ(drawn, QStringLiteral("Koniec gry - wygrana.\n\nZdobyte punkty: 1800"));
+    // Behind the box the status line still shows the game's score, and the
+    // status bar says so; once the box is gone, it asks for a new game.
+    EXPECT_EQ(status, QStringLiteral("Zdobyte punkty 1800, Poziom początkujący"));
+    EXPECT_EQ(Status()->text(QAccessible::Name), QStringLiteral("Naciśnij F2, aby rozpocząć nową grę."));
     // The text as spoken, once.
     const QString spoken =
         QStringLiteral("Koniec gry, wygrana, woda w odpływie. 1 suchy element kosztował 200 punktów. Zdobyte punkty 1800.");
