@@ -28,7 +28,8 @@ Up; F3 (paused, and F3 resumes); while paused Space says so and the arrows
 read the board, also held (the cell where they stop), and a held K answers
 once; K, W and P (queue, water, score) with the pause before them;
 F10, the menus' items without read-aloud punctuation, Escape; F1 opens the
-rules, Orca's say-all reads them to their end, Escape closes them and the
+rules, Orca's say-all reads them to their end (started once more when
+Orca stops it after a line), Escape closes them and the
 pause is said again with the cursor's cell; F3 again.  With
 the cursor in front of the source it hears the water start and enter the
 cursor's cell (once); then covers the piece below with the next (what
@@ -406,7 +407,16 @@ def play(player, session, main_window, version, host, dots):
     for done, key in (("Ctrl+End (the rules' end)", "ctrl+End"), ("Up (the line before the last)", "Up"),
                       ("Home (its start)", "Home")):
         step(done, key, as_written=True)
-    step("say-all (Orca reads the rules to their end)", "KP_Add", says="rules to their end", as_written=True)
+    try:
+        step("say-all (Orca reads the rules to their end)", "KP_Add", says="rules to their end", as_written=True,
+             timeout=10)
+    except Failure as error:
+        if "timed out" not in str(error):
+            raise
+        # Orca's say-all now and then stops after a line, its speech server
+        # not having said that the line was spoken; started again, it goes
+        # on from there.
+        step("say-all again (Orca stopped before the end)", "KP_Add", says="rules to their end", as_written=True)
     step("Escape (out of the rules)", "Escape", says="paused", extra=[bend, PLACE(14, 2)], quiet=1.5)
     back_in_the_window("Escape closed the rules")
     step("F3 (resume)", "F3", says="resumed")
