@@ -23,7 +23,8 @@ the cursor in front of the outlet (one cell and its place is said); Right at
 the board's edge; Left onto the source, where Space is refused; back, and
 Space lays the queue's head there (the piece and the next one are said); R
 now says the pipeline's one piece and where it leaks; O takes the cursor in
-front of the drain and L to the pipeline's end, where a second piece goes;
+front of the drain and L to the pipeline's end (pressed again there, L says
+the cell as news), where a second piece goes;
 Up; F3 (paused, and F3 resumes); while paused Space says so and the arrows
 read the board, also held (the cell where they stop), and a held K answers
 once; K, W and P (queue, water, score) with the pause before them;
@@ -362,6 +363,8 @@ def play(player, session, main_window, version, host, dots):
     # O in front of the drain, L to the pipeline's end.
     step("O (in front of the drain)", "o", says="empty cell", extra=[PLACE(4, 9)], **arrow)
     step("L (to the pipeline's end)", "l", says="empty cell", extra=[PLACE(14, 3)], **arrow)
+    # Pressed again where the cursor stands: the cell, told as news.
+    step("L again (where the cursor stands)", "l", extra=[r"powiadomienie\W+puste pole,? " + PLACE(14, 3)], **arrow)
     second = step("Space (lay at the pipeline's end)", "space", says="laid")
     player.expect(second.get("laid") == first.get("next"),
                   f"the second lay says it laid {second.get('laid')!r}, the first said the next is "

@@ -958,6 +958,12 @@ TEST_F(AccessibleWindow, RSaysWhereThePipelineEndsAndLAndOGoThere)
     EXPECT_EQ(Seam->CursorCell(), (TCell{4, 2}));
     ASSERT_EQ(EventsOf(QAccessible::Focus).size(), 1u);
     EXPECT_EQ(EventsOf(QAccessible::Focus)[0].Target, CellAt(4, 2));
+    // Pressed again where the cursor stands, O moves no focus, which a
+    // screen reader would pass over in silence: the cell is said.
+    LetTheCursorStand();
+    Events.clear();
+    EXPECT_EQ(SaidAfter(Qt::Key_O), QStringList{QStringLiteral("rura pozioma, sucha, kolumna 5, wiersz 3.")});
+    EXPECT_TRUE(EventsOf(QAccessible::Focus).empty());
 }
 
 // Every key answers: before the first game that no game runs and F2 starts

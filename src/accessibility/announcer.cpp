@@ -256,7 +256,15 @@ void TScreenReaderAnnouncer::CursorMoved(bool atEdge, bool held)
     FocusPacer.start();
     FocusLater.stop();
     FocusPending = held || soon;
-    if (!FocusPending)
+    if (FocusPending)
+        return;
+    // A jump (L, O) onto the cell the screen reader was led to last moves
+    // no focus, and a screen reader says nothing of a focus that stays
+    // where it is: the cell is said as news.
+    const std::optional<TCell> cursor = Form.Cursor();
+    if (cursor && cursor == FocusTold && Form.BoardView()->hasFocus())
+        Say(Spoken::CellNow(Form.Board().At(*cursor), *cursor));
+    else
         TellFocus();
 }
 

@@ -188,6 +188,11 @@ QString CellPlace(TCell cell)
     return QStringLiteral("kolumna %1, wiersz %2").arg(cell.Column + 1).arg(cell.Row + 1);
 }
 
+QString CellNow(const TGridElement& element, TCell cell)
+{
+    return ElementName(element) + QStringLiteral(", ") + CellPlace(cell) + QStringLiteral(".");
+}
+
 QString InCell(TCell cell)
 {
     return QStringLiteral("w kolumnie %1, wierszu %2").arg(cell.Column + 1).arg(cell.Row + 1);

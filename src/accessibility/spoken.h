@@ -31,6 +31,9 @@ QString ElementName(const TGridElement& element, bool withWater = true);
 QString CellPlace(TCell cell);
 // The same place after "w": "w kolumnie 11, wierszu 8".
 QString InCell(TCell cell);
+// A cell as news, as its name and place are read when it takes the focus:
+// "puste pole, kolumna 14, wiersz 2."
+QString CellNow(const TGridElement& element, TCell cell);
 
 // A number of seconds with its noun: "1 sekundę", "3 sekundy", "5 sekund"
 // (after "za").
