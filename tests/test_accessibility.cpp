@@ -964,6 +964,19 @@ TEST_F(AccessibleWindow, RSaysWhereThePipelineEndsAndLAndOGoThere)
     Events.clear();
     EXPECT_EQ(SaidAfter(Qt::Key_O), QStringList{QStringLiteral("rura pozioma, sucha, kolumna 5, wiersz 3.")});
     EXPECT_TRUE(EventsOf(QAccessible::Focus).empty());
+    // Once the window has been left, the screen reader's focus is
+    // elsewhere: O leads it back to the cell.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    LetTheCursorStand();
+    Events.clear();
+    EXPECT_EQ(SaidAfter(Qt::Key_O), QStringList{});
+    ASSERT_EQ(EventsOf(QAccessible::Focus).size(), 1u);
+    EXPECT_EQ(EventsOf(QAccessible::Focus)[0].Target, CellAt(4, 2));
 }
 
 // Every key answers: before the first game that no game runs and F2 starts

@@ -262,7 +262,7 @@ void TScreenReaderAnnouncer::CursorMoved(bool atEdge, bool held)
     // no focus, and a screen reader says nothing of a focus that stays
     // where it is: the cell is said as news.
     const std::optional<TCell> cursor = Form.Cursor();
-    if (cursor && cursor == FocusTold && Form.BoardView()->hasFocus())
+    if (cursor && cursor == FocusTold)
         Say(Spoken::CellNow(Form.Board().At(*cursor), *cursor));
     else
         TellFocus();
@@ -367,6 +367,8 @@ void TScreenReaderAnnouncer::ActivationChanged()
         TellMenuFocus();
     SinceActivation.start();
     if (!Form.isActiveWindow()) {
+        // The screen reader's focus leaves with the window.
+        FocusTold.reset();
         Settle.stop();
         return;
     }
