@@ -1,4 +1,4 @@
-# Kranolit: set-up, build, run and test from a fresh Debian 12 machine.
+# Kranolit: set-up, build, run and test from a fresh Debian 12 or Debian 13 machine.
 #   make run    install what is missing, build, start the game
 #   make test   install what is missing, build, run every test (lintian's
 #               check of the .deb among them); then the same tests once more
@@ -6,6 +6,7 @@
 #               and UndefinedBehaviorSanitizer
 #   make bench  build and run the benchmarks
 #   make package  build the Debian package kranolit_<version>_<arch>.deb in $(BUILD)
+#   make test-debian13  make test once more on a fresh Debian 13 root (needs root)
 #   make fuzz   build the fuzz targets (clang, libFuzzer, AddressSanitizer and
 #               UndefinedBehaviorSanitizer) and run each for FUZZ_SECONDS
 #               seconds; `make test` runs them too, over their corpus and a
@@ -24,35 +25,29 @@ FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := rules commandline
 
-# Debian packages the build, the tests, the game's fonts, the .deb and its
-# check (lintian) need; then the X server and tools of the tests that start
-# one (a window manager, key presses, the keyboard's repeat rate, window
-# pictures), the accessibility test's buses and AT-SPI reader, and the
-# screen reader (Orca) with its speech server, settings store and the
-# Polish locale's sources for the test that plays by ear; then the fuzz
-# targets' clang and libFuzzer.
-PACKAGES := cmake ninja-build g++ pkg-config \
-            qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-svg-dev libgl-dev \
-            libgtest-dev libgmock-dev libbenchmark-dev \
-            fonts-dejavu-core fonts-liberation2 \
-            desktop-file-utils appstream groff-base gzip \
-            dpkg-dev file lintian \
-            xvfb x11-utils xauth openbox xdotool x11-xserver-utils x11-apps \
-            dbus at-spi2-core python3-pyatspi \
-            orca speech-dispatcher dconf-gsettings-backend libglib2.0-bin locales \
-            clang-15 libfuzzer-15-dev
+# The Debian packages the build and the tests need are chosen by
+# packaging/debian-packages.sh from what the release offers (the same
+# commands work on Debian 12 and Debian 13); the fuzz build uses the clang
+# it chooses.
+
+# Where `make test-debian13` keeps its Debian 13 root between runs.
+DEBIAN13_DIR ?= build-debian13
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build build-sanitized fuzz-build fuzz run test bench package clean
+.PHONY: all deps configure build build-sanitized fuzz-build fuzz run test test-debian13 bench package clean
 
 all: build
 
 # Installs only the packages that are not installed yet, so a second run
-# costs one dpkg query and nothing else.
+# costs a few queries of apt and dpkg and nothing else.
 deps:
-	@missing=""; \
-	for p in $(PACKAGES); do \
+	@packages=$$(packaging/debian-packages.sh 2>/dev/null) || { \
+	  echo "Fetching the package lists"; \
+	  $(SUDO) apt-get update -qq && packages=$$(packaging/debian-packages.sh); \
+	} || exit 1; \
+	missing=""; \
+	for p in $$packages; do \
 	  dpkg-query -W -f='$${Status}\n' "$$p" 2>/dev/null | grep -q '^install ok installed$$' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -78,7 +73,7 @@ build-sanitized: deps $(ASAN_BUILD)/build.ninja
 
 $(FUZZ_BUILD)/build.ninja:
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKRANOLIT_FUZZ=ON \
-	      -DCMAKE_CXX_COMPILER=clang++-15
+	      -DCMAKE_CXX_COMPILER=clang++-$$(packaging/debian-packages.sh --clang)
 
 fuzz-build: deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(BUILD_JOBS)
@@ -118,6 +113,16 @@ test: build build-sanitized fuzz-build
 	echo "== Fuzz targets over their corpus and a fixed number of further runs ($(FUZZ_BUILD))"; \
 	(cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(CTEST_JOBS)) || status=1; \
 	exit $$status
+
+# The same `make test` on a fresh Debian 13 ("trixie") root, made with
+# mmdebstrap from the Debian archive and kept in $(DEBIAN13_DIR) for the
+# next run, with the project (as committed) cloned into it.  Needs root.
+test-debian13:
+	@command -v mmdebstrap >/dev/null 2>&1 || { \
+	  echo "Installing: mmdebstrap"; \
+	  $(SUDO) apt-get update -qq && \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends mmdebstrap; }
+	$(SUDO) tests/release/root.sh trixie $(DEBIAN13_DIR) test
 
 bench: build
 	$(BUILD)/bench/kranolit_bench

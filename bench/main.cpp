@@ -14,6 +14,27 @@
 
 namespace {
 
+// Whether a run ended without a measurement, and why.  Google Benchmark 1.8
+// renamed a run's `error_occurred` and `error_message` to `skipped` and
+// `skip_message`; Debian 12 has 1.7, Debian 13 has 1.9.
+template <typename TRun>
+bool Failed(const TRun& run)
+{
+    if constexpr (requires { run.skipped; })
+        return run.skipped != decltype(run.skipped){};
+    else
+        return run.error_occurred;
+}
+
+template <typename TRun>
+const std::string& FailureMessage(const TRun& run)
+{
+    if constexpr (requires { run.skip_message; })
+        return run.skip_message;
+    else
+        return run.error_message;
+}
+
 // The console's usual report, with the runs kept for the table.
 class TTableReporter : public benchmark::ConsoleReporter {
 public:
@@ -67,7 +88,7 @@ private:
     const Run* Find(const std::string& name) const
     {
         for (const Run& run : Runs)
-            if (ShortName(run) == name && !run.error_occurred)
+            if (ShortName(run) == name && !Failed(run))
                 return &run;
         return nullptr;
     }
@@ -82,8 +103,8 @@ private:
             const std::string name = ShortName(run);
             if (name == "BM_FrameMemcpy" || name == "BM_Soak1000Games" || name.rfind("BM_Startup", 0) == 0)
                 continue;
-            if (run.error_occurred) {
-                std::printf("| %s | error: %s | | |\n", name.c_str(), run.error_message.c_str());
+            if (Failed(run)) {
+                std::printf("| %s | error: %s | | |\n", name.c_str(), FailureMessage(run).c_str());
                 continue;
             }
             const double seconds = Seconds(run);
@@ -117,8 +138,8 @@ private:
             if (growth != run.counters.end())
                 std::printf("| growth, game 100 to game 1000 | %+.3f MiB |\n", double(growth->second));
             std::printf("| time for the 1000 games | %s |\n", Duration(run.real_accumulated_time).c_str());
-            if (run.error_occurred)
-                std::printf("| error | %s |\n", run.error_message.c_str());
+            if (Failed(run))
+                std::printf("| error | %s |\n", FailureMessage(run).c_str());
         }
         std::fflush(stdout);
     }
