@@ -5,7 +5,7 @@ Usage: orca_latency.py GAME [ROUNDS]
 
 Starts the private desktop session of the tests (tests/xsession.py: Xvfb,
 the buses, openbox, speech-dispatcher writing down what it is asked to say,
-Orca 43 in Polish), then GAME at the expert level on a fixed seed, and
+Orca in Polish), then GAME at the expert level on a fixed seed, and
 plays as a blind player would, measuring each key from the moment it is
 sent (xdotool, XTest) to the moment speech-dispatcher is handed the game's
 own answer: the cell the cursor reached for an arrow, L and O; the message
@@ -27,17 +27,19 @@ import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
-from xsession import Session, wait_for  # noqa: E402
+from xsession import Session, news, wait_for  # noqa: E402
 
 SEED = 16
 QUIET = 0.35  # after an answer, before the next key
 
 # A key, and what its answer looks like.
 CELL = r"\b(?:puste pole|przeszkoda|źródło|odpływ|rura|kolano|krzyżak)\b"
-MESSAGE = r"^powiadomienie\b"
 ANSWERS = {
     "Left": CELL, "Right": CELL, "Up": CELL, "Down": CELL, "l": CELL, "o": CELL,
-    "space": MESSAGE, "k": MESSAGE, "w": MESSAGE, "p": MESSAGE, "m": MESSAGE, "r": MESSAGE,
+    # The game's messages, as the installed Orca says them.
+    "space": "^" + news(r"(?:leży|nie można)\b"), "k": "^" + news(r"następny\b"),
+    "w": "^" + news(r"woda\b"), "p": "^" + news(r"(?:punkty|gra)\b"), "m": "^" + news(r"źródło\b"),
+    "r": "^" + news(r"rurociąg\b"),
 }
 # One round of keys: the arrows and the keys that speak, then L and Space,
 # which lay the next piece at the pipeline's end.

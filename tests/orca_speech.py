@@ -7,7 +7,7 @@ Starts a private desktop session (tests/xsession.py: Xvfb, D-Bus, the
 accessibility bus with toolkit-accessibility on, openbox), then
 speech-dispatcher with one output module, sd_generic, that appends every
 utterance it is asked to say to a file (each ended by \\x1e) instead of
-saying it, then Orca 43 in Polish (pl_PL.UTF-8) on it, then GAME --seed=16
+saying it, then Orca (43 on Debian 12, 48 on Debian 13) in Polish (pl_PL.UTF-8) on it, then GAME --seed=16
 on the xcb platform with Qt's accessibility bridge on.  It plays a game with
 real key presses (XTest, through xdotool), as a blind player would: after
 each key it waits until Orca has said what is expected (SAYS below, matched
@@ -72,7 +72,7 @@ import time
 # The shared session, from beside this file; no byte code left in the sources.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import ORCA_ON, Failure, Interrupted, Session, fail, wait_for  # noqa: E402
+from xsession import ORCA_ON, Failure, Interrupted, Session, fail, news, wait_for  # noqa: E402
 
 SEED = 16
 STEP_TIMEOUT = 20.0   # for what a key makes Orca say
@@ -91,43 +91,43 @@ def PLACE(column, row):
 # the step's utterances joined by " | ".  Named groups are read back.
 SAYS = {
     "window": [r"\bkranolit\b"],
-    "new game": [r"powiadomienie\W+nowa gra,? poziom początkujący", r"woda ruszy za 25 sekund"],
+    "new game": [news(r"nowa gra,? poziom początkujący"), r"woda ruszy za 25 sekund"],
     "empty cell": [r"puste pole"],
-    "edge": [r"powiadomienie\W+krawędź planszy"],
-    "laid": [rf"powiadomienie\W+leży (?P<laid>{PIECE})\W+następny (?P<next>{PIECE})"],
-    "laid over a piece": [rf"powiadomienie\W+leży (?P<laid>{PIECE})\W+zakrycie kosztowało 100 punktów"
-                          rf"\W+masz (?P<score>\d+)\W+następny (?P<next>{PIECE})"],
+    "edge": [news(r"krawędź planszy")],
+    "laid": [news(rf"leży (?P<laid>{PIECE})\W+następny (?P<next>{PIECE})")],
+    "laid over a piece": [news(rf"leży (?P<laid>{PIECE})\W+zakrycie kosztowało 100 punktów"
+                          rf"\W+masz (?P<score>\d+)\W+następny (?P<next>{PIECE})")],
     "source cell": [r"źródło,? wylot w prawo"],
-    "refused on the source": [r"powiadomienie\W+nie można położyć,? tu jest źródło"],
-    "refused on water": [r"powiadomienie\W+nie można położyć,? w tym elemencie jest woda"],
-    "paused": [r"powiadomienie\W+gra wstrzymana\W+naciśnij f3,? aby wznowić"],
-    "no game": [r"powiadomienie\W+gra nie trwa\W+naciśnij f2,? aby zacząć nową grę"],
-    "resumed": [r"powiadomienie\W+gra wznowiona"],
+    "refused on the source": [news(r"nie można położyć,? tu jest źródło")],
+    "refused on water": [news(r"nie można położyć,? w tym elemencie jest woda")],
+    "paused": [news(r"gra wstrzymana\W+naciśnij f3,? aby wznowić")],
+    "no game": [news(r"gra nie trwa\W+naciśnij f2,? aby zacząć nową grę")],
+    "resumed": [news(r"gra wznowiona")],
     "queue": [rf"następny (?P<head>{PIECE}),? potem {PIECE}"],
-    "paused first": [r"powiadomienie\W+gra wstrzymana\W+(?!naciśnij)"],
+    "paused first": [news(r"gra wstrzymana\W+(?!naciśnij)")],
     "water countdown": [r"woda ruszy za (?P<seconds>\d+) sekund"],
     "score": [r"punkty (?P<score>\d+),? poziom początkujący"],
     "game menu": [r"(?<!nowa )\bgra\b"],   # the menu's title
     "level menu": [r"\bpoziom\b"],
     "help menu": [r"\bpomoc\b"],
     "about item": [r"o programie"],
-    "water started": [r"powiadomienie\W+woda ruszyła ze źródła"],
-    "water under the cursor": [rf"powiadomienie\W+woda pod kursorem,? (?P<piece>{PIECE})\W+punkty (?P<score>\d+)"],
+    "water started": [news(r"woda ruszyła ze źródła")],
+    "water under the cursor": [news(rf"woda pod kursorem,? (?P<piece>{PIECE})\W+punkty (?P<score>\d+)")],
     # The next cell, told by its place, or as under the cursor if the
     # cursor has not left it yet.
-    "water in the next cell": [rf"powiadomienie\W+woda (?:w kolumnie 14,? wierszu 3|pod kursorem),? "
-                               rf"(?P<piece>{PIECE})\W+punkty (?P<score>\d+)"],
+    "water in the next cell": [news(rf"woda (?:w kolumnie 14,? wierszu 3|pod kursorem),? "
+                               rf"(?P<piece>{PIECE})\W+punkty (?P<score>\d+)")],
     "game over": [r"koniec gry,? (?P<result>woda wyciekła|wygrana)\b"],
     # The whole result: where the water leaked, and the score.
     "whole result": [r"koniec gry,? woda wyciekła na pole kolumna 14,? wiersz 4,? od góry\W+"
                      r"zdobyte punkty (?P<score>\d+)"],
-    "board at a glance": [r"powiadomienie\W+źródło kolumna 13,? wiersz 2,? wylot w prawo\W+"
+    "board at a glance": [news(r"źródło kolumna 13,? wiersz 2,? wylot w prawo\W+"
                           r"odpływ kolumna 5,? wiersz 9,? wlot z lewej\W+2 przeszkody\W+"
-                          r"kolumna 14,? wiersz 7\W+kolumna 14,? wiersz 8\b"],
-    "pipeline's end before a lay": [r"powiadomienie\W+rurociąg nie ma jeszcze elementów\W+woda wypłynie na pole "
-                                    r"kolumna 14,? wiersz 2,? od lewej,? puste pole"],
-    "pipeline's end after a lay": [r"powiadomienie\W+rurociąg ma 1 element\W+woda wypłynie na pole "
-                                   r"kolumna 14,? wiersz 3,? od góry,? puste pole"],
+                          r"kolumna 14,? wiersz 7\W+kolumna 14,? wiersz 8\b")],
+    "pipeline's end before a lay": [news(r"rurociąg nie ma jeszcze elementów\W+woda wypłynie na pole "
+                                    r"kolumna 14,? wiersz 2,? od lewej,? puste pole")],
+    "pipeline's end after a lay": [news(r"rurociąg ma 1 element\W+woda wypłynie na pole "
+                                   r"kolumna 14,? wiersz 3,? od góry,? puste pole")],
     "pause item": [r"wstrzymaj lub wznów grę"],
     "rules window": [r"zasady gry"],
     # The rules' last line.
@@ -231,11 +231,12 @@ class Player:
         if problem is None:
             self.speech.quiet(quiet)
         # What the game printed meanwhile: no warning of the rules' text,
-        # and while a key was held, none of the accessibility bridge (a
-        # screen reader flooded with the key's repeats answers too late).
+        # nor of the bridge given a change of text it cannot take, and
+        # while a key was held, none of the accessibility bridge (a screen
+        # reader flooded with the key's repeats answers too late).
         log = self.session.log_text("game")
         for line in log[self.log_seen:].splitlines():
-            if re.search(r"QTextCursor" + (r"|QSpiApplication|keyEventError" if held else ""), line):
+            if re.search(r"QTextCursor|Received text event" + (r"|QSpiApplication|keyEventError" if held else ""), line):
                 self.warnings.append((done, line.strip()))
         self.log_seen = len(log)
         said = self.speech.since(mark)
@@ -364,7 +365,7 @@ def play(player, session, main_window, version, host, dots):
     step("O (in front of the drain)", "o", says="empty cell", extra=[PLACE(4, 9)], **arrow)
     step("L (to the pipeline's end)", "l", says="empty cell", extra=[PLACE(14, 3)], **arrow)
     # Pressed again where the cursor stands: the cell, told as news.
-    step("L again (where the cursor stands)", "l", extra=[r"powiadomienie\W+puste pole,? " + PLACE(14, 3)], **arrow)
+    step("L again (where the cursor stands)", "l", extra=[news(r"puste pole,? ") + PLACE(14, 3)], **arrow)
     second = step("Space (lay at the pipeline's end)", "space", says="laid")
     player.expect(second.get("laid") == first.get("next"),
                   f"the second lay says it laid {second.get('laid')!r}, the first said the next is "
@@ -383,7 +384,7 @@ def play(player, session, main_window, version, host, dots):
     step("Up held for 2 s", act=lambda: hold("Up"), extra=[PLACE(14, 1)], held=True, most=2 * ARROW_UTTERANCES)
     step("Down (while paused)", "Down", extra=[bend, PLACE(14, 2)], **arrow)
     step("K held for 2 s", act=lambda: hold("k"), says=["paused first", "queue"], held=True)
-    player.expect(len(re.findall(r"powiadomienie", " | ".join(player.transcript[-1][2]), re.I)) == 1,
+    player.expect(len(re.findall(SAYS["queue"][0], " | ".join(player.transcript[-1][2]), re.I)) == 1,
                   f"K held for 2 s answered {player.transcript[-1][2]}, not once")
 
     # The keys that speak on demand, the pause said first.
@@ -487,8 +488,15 @@ def play(player, session, main_window, version, host, dots):
     for time_ in range(1, RESTORES + 1):
         step(f"minimize ({time_})", act=lambda: session.xdotool("windowminimize", "--sync", main_window),
              quiet=0.5)
+        # (Orca 43 says the news and then the cell the game leads it to;
+        # Orca 48 says the window's focus as the window comes back, then
+        # the news: both are heard, each once.)
         step(f"restore ({time_})", act=lambda: session.xdotool("windowactivate", "--sync", main_window),
-             says="resumed", extra=[rf"gra wznowiona.*puste pole.*{place}"], quiet=1.0)
+             says="resumed", extra=[rf"puste pole\W+{place}"], quiet=1.0)
+        restored = " | ".join(player.transcript[-1][2])
+        player.expect(len(re.findall(r"gra wznowiona", restored, re.I)) == 1
+                      and len(re.findall(place, restored, re.I)) == 1,
+                      f"restore ({time_}) said {player.transcript[-1][2]}: the resume and the cell, not once each")
 
     # The About box, from the "Pomoc" menu, closed with Escape.
     step("F10 (the menus)", "F10", says="game menu")

@@ -9,6 +9,7 @@
 #include "keyevents.h"
 #include "qtwarnings.h"
 
+#include "accessibility/accessible.h"
 #include "accessibility/announcer.h"
 #include "accessibility/spoken.h"
 #include "accessibility/tree.h"
@@ -50,7 +51,8 @@ struct TSeenEvent {
 };
 
 // While it lives, Qt's accessibility is on, and every event the program
-// sends reaches `Seen` through Qt's update handler.
+// passes on to assistive technology reaches `Seen` through Qt's update
+// handler, in place of the program's own.
 class TListening {
 public:
     explicit TListening(std::vector<TSeenEvent>& seen)
@@ -71,12 +73,20 @@ public:
 
 private:
     static QPlatformAccessibility* Platform() { return QGuiApplicationPrivate::platformIntegration()->accessibility(); }
+    // What reaches assistive technology: the events the program passes on
+    // to the platform's bridge.
     static void Record(QAccessibleEvent* event)
     {
-        if (!Seen)
+        if (!Seen || !Accessibility::PassesOn(*event))
             return;
         QAccessibleInterface* target = event->accessibleInterface();
-        Seen->push_back({event->type(), target, target ? target->text(QAccessible::Name) : QString()});
+        QString name = target ? target->text(QAccessible::Name) : QString();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        // An announcement carries its words.
+        if (event->type() == QAccessible::Announcement)
+            name = static_cast<const QAccessibleAnnouncementEvent*>(event)->message();
+#endif
+        Seen->push_back({event->type(), target, name});
         if (Watch)
             Watch(Seen->back());
     }
@@ -155,10 +165,16 @@ public:
         return found;
     }
 
-    // Whether the event shows one of the window's message slots (other
-    // events' targets may be gone since: a side window's parts).
-    bool ShowsAMessage(const TSeenEvent& e) const
+    // Whether the event gives a screen reader a message to speak: from Qt
+    // 6.8 on, an announcement of the window, which carries its words;
+    // before, one of the window's message slots appearing, whose name a
+    // screen reader reads (other events' targets may be gone since: a side
+    // window's parts).
+    bool SaysAMessage(const TSeenEvent& e) const
     {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        return e.Type == QAccessible::Announcement && e.Target == Window();
+#else
         if (e.Type != QAccessible::ObjectShow)
             return false;
         QAccessibleInterface* window = Window();
@@ -166,6 +182,25 @@ public:
             if (window->child(i) == e.Target)
                 return e.Target->role() == QAccessible::Notification;
         return false;
+#endif
+    }
+
+    // The events that give a screen reader the one message of a turn:
+    // the slot's earlier message going and the new one appearing in it, or
+    // one announcement.
+    void ExpectOneMessageIn(const std::vector<TSeenEvent>& events) const
+    {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_TRUE(SaysAMessage(events[0]));
+#else
+        ASSERT_EQ(events.size(), 2u);
+        EXPECT_EQ(events[0].Type, QAccessible::ObjectHide);
+        EXPECT_EQ(events[1].Type, QAccessible::ObjectShow);
+        EXPECT_EQ(events[0].Target, events[1].Target);
+        EXPECT_EQ(events[1].Target->role(), QAccessible::Notification);
+        EXPECT_EQ(events[1].Target->parent(), Window());
+#endif
     }
 
     // What a screen reader was given to speak since the events were last
@@ -174,7 +209,7 @@ public:
     {
         QStringList said;
         for (const TSeenEvent& e : Events)
-            if (ShowsAMessage(e))
+            if (SaysAMessage(e))
                 said << e.Name;
         return said;
     }
@@ -186,14 +221,21 @@ public:
         return Said();
     }
 
-    // The names the shown messages' slots hold now: what a screen reader
-    // reads when it asks after the turn.
+    // What a screen reader reads of the messages when it asks after the
+    // turn: the names the shown slots hold now, or the words each
+    // announcement carried.
     QStringList ReadLater() const
     {
         QStringList read;
-        for (const TSeenEvent& e : Events)
-            if (ShowsAMessage(e))
-                read << e.Target->text(QAccessible::Name);
+        for (const TSeenEvent& e : Events) {
+            if (!SaysAMessage(e))
+                continue;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+            read << e.Name;
+#else
+            read << e.Target->text(QAccessible::Name);
+#endif
+        }
         return read;
     }
 
@@ -237,7 +279,9 @@ TEST_F(AccessibleWindow, TheWindowHoldsTheQueueTheStatusLineTheMessagesTheMenusA
     EXPECT_EQ(roles[QAccessible::Grouping], 1);
     EXPECT_EQ(roles[QAccessible::List], 1);
     EXPECT_EQ(roles[QAccessible::StatusBar], 1);
-    EXPECT_EQ(roles[QAccessible::Notification], 4);
+    // The message slots, before Qt 6.8; from 6.8 on messages are
+    // announcements, and the tree has none.
+    EXPECT_EQ(roles[QAccessible::Notification], QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) ? 0 : 4);
 
     // The board is a group of its cells in reading order, each with its
     // place and its own rectangle; no table, whose rows a screen reader
@@ -245,7 +289,16 @@ TEST_F(AccessibleWindow, TheWindowHoldsTheQueueTheStatusLineTheMessagesTheMenusA
     QAccessibleInterface* board = Board();
     EXPECT_EQ(board->text(QAccessible::Name), QStringLiteral("Plansza"));
     EXPECT_EQ(board->tableInterface(), nullptr);
-    ASSERT_EQ(board->childCount(), Rows * Columns);
+    // The cells, then how to play as text on the board (not its
+    // description: a screen reader would read a group's description twice,
+    // Orca 48), shown while no cell has the focus.
+    ASSERT_EQ(board->childCount(), Rows * Columns + 1);
+    QAccessibleInterface* hint = board->child(Rows * Columns);
+    EXPECT_EQ(hint->role(), QAccessible::StaticText);
+    EXPECT_TRUE(hint->text(QAccessible::Name).startsWith(QStringLiteral("14 kolumn, 10 wierszy. F2 zaczyna nową grę")))
+        << hint->text(QAccessible::Name).toStdString();
+    EXPECT_FALSE(hint->state().invisible);
+    EXPECT_TRUE(board->text(QAccessible::Description).isEmpty());
     for (int row = 0; row < Rows; ++row)
         for (int column = 0; column < Columns; ++column) {
             QAccessibleInterface* cell = CellAt(column, row);
@@ -375,15 +428,71 @@ TEST_F(AccessibleWindow, ANewGamePauseResumeAndTheKeysThatSpeakAreHeard)
                                                     .arg(PieceWords(queue.At(0)), PieceWords(queue.At(1)),
                                                          PieceWords(queue.At(2)), PieceWords(queue.At(3)),
                                                          PieceWords(queue.At(4)))});
-    // Each message appears in the next slot: a screen reader is told that
-    // the slot's earlier message went and the new one came.
+    // A message is told in one go: a slot's earlier message goes and the
+    // new one appears in it, or one announcement.
     Events.clear();
     Key(Qt::Key_P);
-    ASSERT_EQ(Events.size(), 2u);
-    EXPECT_EQ(Events[0].Type, QAccessible::ObjectHide);
-    EXPECT_EQ(Events[1].Type, QAccessible::ObjectShow);
-    EXPECT_EQ(Events[0].Target, Events[1].Target);
-    EXPECT_EQ(Events[1].Target->parent(), Window());
+    ExpectOneMessageIn(Events);
+}
+
+// The cell the screen reader's focus is on keeps its old name on the bus
+// while a piece is laid or the water enters it (a screen reader speaks a
+// new name of its focus, beside the game's own message); its rename is
+// told right after the focus has gone on, and the hint goes while a cell
+// has the focus.
+TEST_F(AccessibleWindow, TheFocusedCellIsRenamedOnceTheFocusHasGoneOn)
+{
+    StartOn({{{5, 5}, "START_RIGHT"}, {{9, 5}, "END_LEFT"}});
+    Listen();
+    QAccessibleInterface* hint = Board()->child(Rows * Columns);
+    CursorTo({7, 7});
+    LetTheCursorStand();
+    ASSERT_EQ(EventsOf(QAccessible::Focus).back().Target, CellAt(7, 7));
+    EXPECT_TRUE(hint->text(QAccessible::Name).isEmpty());
+    EXPECT_TRUE(hint->state().invisible);
+    // The hint's going is told (a screen reader keeps what it read).
+    const auto told = [this](QAccessible::Event type, QAccessibleInterface* target) {
+        return std::count_if(Events.begin(), Events.end(),
+                             [&](const TSeenEvent& e) { return e.Type == type && e.Target == target; });
+    };
+    EXPECT_EQ(told(QAccessible::NameChanged, hint), 1);
+    EXPECT_EQ(told(QAccessible::StateChanged, hint), 1);
+
+    Events.clear();
+    const QString laid = PieceWords(Form->Queue().Head());
+    Key(Qt::Key_Space);
+    ASSERT_TRUE(CellName(7, 7).startsWith(laid)) << CellName(7, 7).toStdString();
+    for (const TSeenEvent& e : EventsOf(QAccessible::NameChanged))
+        EXPECT_NE(e.Target, CellAt(7, 7)) << "renamed while it has the focus";
+
+    // Held where it is, the cell keeps its rename back; a step on tells it.
+    Events.clear();
+    Key(Qt::Key_Right);
+    const auto at = [this](QAccessible::Event type, QAccessibleInterface* target) {
+        for (std::size_t i = 0; i < Events.size(); ++i)
+            if (Events[i].Type == type && Events[i].Target == target)
+                return int(i);
+        return -1;
+    };
+    const int focus = at(QAccessible::Focus, CellAt(8, 7));
+    const int rename = at(QAccessible::NameChanged, CellAt(7, 7));
+    ASSERT_GE(focus, 0);
+    ASSERT_GE(rename, 0);
+    EXPECT_LT(focus, rename);
+    EXPECT_TRUE(Events[std::size_t(rename)].Name.startsWith(laid));
+
+    // A piece laid with the mouse takes the cursor away: the hint is back,
+    // and the cell the piece went to, which no focus is on, is renamed at
+    // once.
+    LetTheCursorStand();
+    Events.clear();
+    DragHeadTo(CellCentre(2, 2));
+    ASSERT_NE(Cell(2, 2).GetName(), "ELEMENT_EMPTY");
+    EXPECT_GE(at(QAccessible::NameChanged, CellAt(2, 2)), 0);
+    EXPECT_FALSE(hint->text(QAccessible::Name).isEmpty());
+    EXPECT_FALSE(hint->state().invisible);
+    EXPECT_EQ(told(QAccessible::NameChanged, hint), 1);
+    EXPECT_EQ(told(QAccessible::StateChanged, hint), 1);
 }
 
 TEST_F(AccessibleWindow, ALaySaysThePieceAndTheNextAndARefusalSaysWhy)
@@ -521,14 +630,27 @@ TEST_F(AccessibleWindow, AMenuIsEnteredByItsTitle)
         const std::vector<TSeenEvent> focus = EventsOf(QAccessible::Focus);
         return focus.empty() ? QString() : focus.back().Name;
     };
+    const auto onlyMenus = [this](const char* when) {
+        for (const TSeenEvent& e : EventsOf(QAccessible::Focus))
+            EXPECT_EQ(e.Target->role(), QAccessible::MenuItem) << when << ": " << e.Name.toStdString();
+    };
     key(Qt::Key_F10);
     ASSERT_EQ(QApplication::activePopupWidget(), gra);
     EXPECT_EQ(gra->activeAction(), nullptr);
     EXPECT_EQ(focusedName(), QStringLiteral("Gra"));
+    onlyMenus("F10");
     key(Qt::Key_Right);
     ASSERT_EQ(QApplication::activePopupWidget(), poziom);
     EXPECT_EQ(poziom->activeAction(), nullptr);
     EXPECT_EQ(focusedName(), QStringLiteral("Poziom"));
+    // From one menu to the next the board is not given the focus in
+    // between (a screen reader would read the board), nor is a cell.
+    onlyMenus("Right");
+    key(Qt::Key_Left);
+    ASSERT_EQ(QApplication::activePopupWidget(), gra);
+    onlyMenus("Left");
+    key(Qt::Key_Right);
+    ASSERT_EQ(QApplication::activePopupWidget(), poziom);
     key(Qt::Key_Down);
     EXPECT_EQ(poziom->activeAction(), poziom->actions().at(0));
     EXPECT_EQ(focusedName(), QStringLiteral("Początkujący"));
@@ -540,6 +662,8 @@ TEST_F(AccessibleWindow, AMenuIsEnteredByItsTitle)
     const TCell cursor = Seam->CursorCell();
     ASSERT_FALSE(EventsOf(QAccessible::Focus).empty());
     EXPECT_EQ(EventsOf(QAccessible::Focus).back().Target, CellAt(cursor.Column, cursor.Row));
+    // And the board has the keys again.
+    EXPECT_TRUE(Client()->hasFocus());
 }
 
 // The menu items whose captions hold a slash or an ellipsis are named in
@@ -644,25 +768,21 @@ TEST_F(AccessibleWindow, NothingSpokenHasPunctuationThatIsReadAloud)
         EXPECT_FALSE(readAloud.match(text).hasMatch()) << text.toStdString();
 }
 
-// A message hides its slot's earlier words and shows its own; the next
-// message takes the next slot, so that a screen reader that reads a slot's
-// name some time after it appeared still reads the words it was shown with.
-TEST_F(AccessibleWindow, TheMessagesTakeTheSlotsInTurnAndKeepTheirWords)
+// Two messages of one turn (two keys the window system hands over
+// together) each keep their words until a screen reader reads them: a
+// message hides its slot's earlier words and shows its own in the next
+// slot, so that a screen reader that reads a slot's name some time after
+// it appeared still reads the words it was shown with; an announcement
+// carries its own.
+TEST_F(AccessibleWindow, TheMessagesOfOneTurnKeepTheirWords)
 {
     StartOn({{{1, 1}, "START_RIGHT"}});
     Listen();
     Events.clear();
     Key(Qt::Key_P);
-    ASSERT_EQ(Events.size(), 2u);
-    EXPECT_EQ(Events[0].Type, QAccessible::ObjectHide);
-    EXPECT_EQ(Events[1].Type, QAccessible::ObjectShow);
-    EXPECT_EQ(Events[0].Target, Events[1].Target);
-    EXPECT_EQ(Events[1].Target->role(), QAccessible::Notification);
-    EXPECT_EQ(Events[1].Target->parent(), Window());
-    QAccessibleInterface* const first = Events[1].Target;
+    ExpectOneMessageIn(Events);
+    QAccessibleInterface* const first = Events.back().Target;
 
-    // Two messages of one turn (two keys the window system hands over
-    // together): after the turn, each shown slot still reads its own.
     Events.clear();
     QWindow* window = Form->windowHandle();
     Send(window, Qt::Key_K, TStroke::Tap, 1000);
@@ -672,6 +792,7 @@ TEST_F(AccessibleWindow, TheMessagesTakeTheSlotsInTurnAndKeepTheirWords)
     ASSERT_EQ(read.size(), 2);
     EXPECT_TRUE(read[0].startsWith(queue)) << read[0].toStdString();
     EXPECT_EQ(read[1], QStringLiteral("Punkty 0, poziom początkujący."));
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     EXPECT_NE(EventsOf(QAccessible::ObjectShow)[0].Target, first);
     EXPECT_NE(EventsOf(QAccessible::ObjectShow)[0].Target, EventsOf(QAccessible::ObjectShow)[1].Target);
 
@@ -683,6 +804,14 @@ TEST_F(AccessibleWindow, TheMessagesTakeTheSlotsInTurnAndKeepTheirWords)
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_NE(shown[0].Target, first);
     EXPECT_EQ(shown[1].Target, first);
+#else
+    // Every announcement is the window's own.
+    for (const TSeenEvent& e : Events) {
+        if (SaysAMessage(e)) {
+            EXPECT_EQ(e.Target, first);
+        }
+    }
+#endif
 }
 
 // What a lay changes is named anew: the cell, the five pieces of the queue
@@ -1037,7 +1166,7 @@ TEST_F(AccessibleWindow, PauseAndResumeAreToldOnceTheWindowIsBack)
         // What was said, and whether the cursor's cell had the focus after it.
         QStringList said;
         for (const TSeenEvent& e : Events)
-            if (ShowsAMessage(e))
+            if (SaysAMessage(e))
                 said << e.Name;
             else if (e.Type == QAccessible::Focus && e.Target == CellAt(3, 2) && !said.isEmpty())
                 said << QStringLiteral("(the cursor's cell)");

@@ -318,7 +318,8 @@ TEST_F(Keyboard, AWholeGameWonWithKeysAlone)
         ASSERT_LT(seed, 600u);
         Random.Seed(seed);
         Key(Qt::Key_F2);
-        if ((plan = PlanPipeline(Form->Board(), false)) && plan->size() >= 3)
+        plan = PlanPipeline(Form->Board(), false);
+        if (plan && plan->size() >= 3)
             break;
     }
     Timer1().blockSignals(true);

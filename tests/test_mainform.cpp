@@ -163,11 +163,11 @@ TEST_F(MainWindow, FirstFrameShowsBackdropMascotAndEmptyBoard)
         EXPECT_EQ(Back(p.x(), p.y()), backdrop) << p.x() << "," << p.y();
 
     // The mascot stands at (1, 315), unscaled and opaque.
-    const QImage& mascot = LoadPicture(QStringLiteral("ZENDRIK"));
+    const QImage mascot = LoadPicture(QStringLiteral("ZENDRIK"));
     EXPECT_EQ(BackImage().copy(1, 315, 93, 179), mascot);
 
     // 140 cells of empty ground.
-    const QImage& ground = LoadPicture(QStringLiteral("ELEMENT_EMPTY"));
+    const QImage ground = LoadPicture(QStringLiteral("ELEMENT_EMPTY"));
     for (int column = 0; column < Columns; ++column)
         for (int row = 0; row < Rows; ++row) {
             ASSERT_EQ(Kind(Cell(column, row)), "EMPTY");

@@ -133,7 +133,7 @@ TEST_P(KeyColour, NeverAppearsSoEveryPieceIsOpaque)
     const QString name = GetParam();
     const bool plain = name == "ELEMENT_EMPTY" || name == "ELEMENT_BLOCK";
     const QRgb key = plain ? Rgb(255, 255, 255) : Rgb(255, 0, 0);
-    const QImage& image = LoadPicture(name);
+    const QImage image = LoadPicture(name);
     int found = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -158,8 +158,8 @@ class WaterVersion : public testing::TestWithParam<TWaterCase> {};
 TEST_P(WaterVersion, DiffersFromTheDryPieceExactlyInTheChannel)
 {
     const TWaterCase& c = GetParam();
-    const QImage& dry = LoadPicture(c.Name);
-    const QImage& wet = LoadPicture("WATER_" + c.Name);
+    const QImage dry = LoadPicture(c.Name);
+    const QImage wet = LoadPicture("WATER_" + c.Name);
     const bool endpoint = EndpointNames.contains(c.Name);
     int changed = 0;
     for (int y = 0; y < 50; ++y) {
@@ -459,14 +459,14 @@ TEST(ObstacleFace, IsThePlainDiagonalGradientBetweenTheRivets)
 
 TEST(Zendrik, TopRowIsBackdrop)
 {
-    const QImage& image = LoadPicture("ZENDRIK");
+    const QImage image = LoadPicture("ZENDRIK");
     for (int x = 0; x < image.width(); ++x)
         EXPECT_EQ(image.pixel(x, 0) & 0xffffff, Backdrop) << x;
 }
 
 TEST(Zendrik, OtherBordersShowOnlyBackdropOrFaintShadow)
 {
-    const QImage& image = LoadPicture("ZENDRIK");
+    const QImage image = LoadPicture("ZENDRIK");
     std::vector<QPoint> border;
     for (int y = 0; y < image.height(); ++y)
         border.insert(border.end(), {QPoint(0, y), QPoint(image.width() - 1, y)});
@@ -484,7 +484,7 @@ TEST(Zendrik, OtherBordersShowOnlyBackdropOrFaintShadow)
 
 TEST(Zendrik, FigureStandsOutFromTheBackdrop)
 {
-    const QImage& image = LoadPicture("ZENDRIK");
+    const QImage image = LoadPicture("ZENDRIK");
     int figure = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)

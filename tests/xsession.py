@@ -40,6 +40,9 @@ import time
 PR_SET_PDEATHSIG = 1
 PR_SET_CHILD_SUBREAPER = 36
 
+# The output module of the session's speech-dispatcher.
+CAPTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "speech_capture.py")
+
 # How long a running session may take to answer (a window shown, a key
 # handled, a tool's round trip) on a loaded machine.
 TIMEOUT = 20.0
@@ -74,6 +77,32 @@ def game_sanitizer_options(given=None):
 
 # What Orca says in Polish when it is on.
 ORCA_ON = r"czytnik ekranowy jest włączony"
+
+
+def orca_version():
+    """The major version of the Orca installed (43 on Debian 12, 48 on
+    Debian 13), from what `orca --version` prints; 0 without Orca."""
+    global _orca_version
+    if _orca_version is None:
+        try:
+            printed = subprocess.run(["orca", "--version"], capture_output=True, text=True, timeout=60).stdout
+        except (OSError, subprocess.SubprocessError):
+            printed = ""
+        found = re.search(r"(\d+)\.\d+", printed)
+        _orca_version = int(found.group(1)) if found else 0
+    return _orca_version
+
+
+_orca_version = None
+
+
+def news(pattern):
+    """The pattern of a message of the game's as the installed Orca says it.
+    The game tells a message as a notification that appears on Qt 6.4 and
+    as an announcement from Qt 6.8 on; Orca 43 (Debian 12, with Qt 6.4)
+    says the notification's role before its name, "powiadomienie", where
+    Orca 48 (Debian 13, with Qt 6.8) says an announcement as it is."""
+    return (r"powiadomienie\W+" if orca_version() < 45 else "") + pattern
 
 class Failure(AssertionError):
     """An expectation of the test that the session did not meet."""
@@ -461,32 +490,16 @@ class Session:
         self.env["LANG"] = name
 
     def speech_dispatcher(self, spoken):
-        """speech-dispatcher with one output module, which appends what it is
-        asked to say to `spoken`."""
+        """speech-dispatcher with one output module, speech_capture.py, which
+        appends what it is asked to say to `spoken` (see Speech)."""
         conf = self.path("speech-dispatcher")
         os.makedirs(os.path.join(conf, "modules"))
-        # The module runs this through sh with the text in place of $DATA, its '
-        # quoted as '\''.  No delimiters and long chunks: an utterance stays one.
-        synth = "printf '%s\\\\036' '$DATA' >> " + shlex.quote(spoken)
         with open(os.path.join(conf, "modules", "capture.conf"), "w") as f:
-            f.write(f"""Debug 0
-GenericExecuteSynth "{synth}"
-GenericDelimiters ""
-GenericMaxChunkLength 100000
-GenericPunctNone ""
-GenericPunctSome ""
-GenericPunctMost ""
-GenericPunctAll ""
-GenericLanguage "pl" "pl" "utf-8"
-GenericLanguage "en" "en" "utf-8"
-AddVoice "pl" "MALE1" "pl"
-AddVoice "en" "MALE1" "en"
-DefaultVoice "pl"
-""")
+            f.write(f'CaptureFile "{spoken}"\n')
         # As the system's speechd.conf (its symbol tables say punctuation as
         # words, as a real voice would), with the capturing module the only one.
         with open(os.path.join(conf, "speechd.conf"), "w") as f:
-            f.write("""LogLevel 3
+            f.write(f"""LogLevel 3
 LogDir "default"
 DefaultVolume 100
 SymbolsPreproc "char"
@@ -497,7 +510,7 @@ SymbolsPreprocFile "emojis.dic"
 SymbolsPreprocFile "orca.dic"
 SymbolsPreprocFile "orca-chars.dic"
 AudioOutputMethod "libao"
-AddModule "capture" "sd_generic" "capture.conf"
+AddModule "capture" "{CAPTURE}" "capture.conf"
 DefaultModule capture
 DefaultLanguage "pl"
 """)
@@ -727,21 +740,31 @@ DefaultLanguage "pl"
 
 
 class Speech:
-    """What the session's speech server was asked to say (the capturing
-    module of Session.speech_dispatcher writes it to a file): utterances,
-    each ended by \\x1e, with their white space made single."""
+    """What the session's speech server was asked to say (its output module,
+    speech_capture.py, writes it to a file): utterances, each with its kind
+    ("text" for what a screen reader says, "char" and "key" for its echo of
+    a key), with their white space made single."""
 
     def __init__(self, path):
         self.path = path
 
-    def utterances(self):
+    def records(self):
+        """Every utterance so far as (kind, text)."""
         try:
             with open(self.path, "rb") as f:
                 data = f.read()
         except FileNotFoundError:
             return []
         data = data[:data.rfind(b"\x1e") + 1]
-        return [" ".join(u.split()) for u in data.decode("utf-8", "replace").split("\x1e") if u.strip()]
+        found = []
+        for record in data.decode("utf-8", "replace").split("\x1e"):
+            kind, _, text = record.partition("\x1f")
+            if text.strip():
+                found.append((kind, " ".join(text.split())))
+        return found
+
+    def utterances(self):
+        return [text for _, text in self.records()]
 
     def mark(self):
         """How much has been said so far, to take what follows with since()."""

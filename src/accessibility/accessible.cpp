@@ -10,6 +10,7 @@
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QMenu>
 #include <QPointer>
 
@@ -158,6 +159,39 @@ private:
     TCell Place;
 };
 
+// How to play, shown as text on the board while no cell has the focus
+// to tell where the player is (before the first game, after one, while the
+// mouse plays).  A screen reader reads a group's text with the group, once
+// (it would read a group's description twice: Orca 48).
+class THintAccessible : public TPart {
+public:
+    using TPart::TPart;
+
+    QAccessibleInterface* parent() const override
+    {
+        return Form ? QAccessible::queryAccessibleInterface(Form->BoardView()) : nullptr;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && Shown() ? Spoken::BoardDescription() : QString();
+    }
+    QRect rect() const override
+    {
+        QAccessibleInterface* board = parent();
+        return board ? board->rect() : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = TPart::state();
+        s.invisible = s.invisible || !Shown();
+        return s;
+    }
+
+private:
+    bool Shown() const { return Form && !Form->Cursor(); }
+};
+
 // The board: the view the frames are drawn in, a group of its cells.
 class TBoardAccessible : public QAccessibleWidget {
 public:
@@ -167,14 +201,19 @@ public:
     {
     }
 
-    int childCount() const override { return Tree::CellCount; }
+    int childCount() const override { return Tree::BoardChildren; }
     QAccessibleInterface* child(int index) const override
     {
         if (!Form)
             return nullptr;
+        if (index == Tree::BoardHint)
+            return Hint.At(0, [&] { return new THintAccessible(*Form); });
         return Cells.At(index, [&] { return new TCellAccessible(*Form, Tree::IndexCell(index)); });
     }
-    int indexOfChild(const QAccessibleInterface* child) const override { return Cells.IndexOf(child); }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return Hint.IndexOf(child) == 0 ? Tree::BoardHint : Cells.IndexOf(child);
+    }
     QAccessibleInterface* childAt(int x, int y) const override
     {
         if (!Form)
@@ -201,10 +240,9 @@ public:
     {
         if (t == QAccessible::Name)
             return Spoken::BoardName();
-        // How to play, while no cell has the focus to tell where the player
-        // is (before the first game, after one, while the mouse plays).
+        // How to play is the hint's text, not the board's description.
         if (t == QAccessible::Description)
-            return Form && Form->Cursor() ? QString() : Spoken::BoardDescription();
+            return {};
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override
@@ -221,6 +259,7 @@ private:
     QPointer<TMainForm> Form;
     // Made when first asked for, also by a reading method.
     mutable TChildren<Tree::CellCount> Cells;
+    mutable TChildren<1> Hint;
 };
 
 // One piece of the queue, top to bottom as drawn: the last is the head.
@@ -306,6 +345,7 @@ public:
     QAccessible::Role role() const override { return QAccessible::StatusBar; }
 };
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 // One slot of the messages the window speaks: a notification, which a
 // screen reader speaks as it appears.
 class TMessageAccessible : public TPart {
@@ -329,6 +369,7 @@ public:
 private:
     int Slot;
 };
+#endif
 
 // The main window: its parts, then its widgets (the menu bar, the board).
 class TWindowAccessible : public QAccessibleWidget {
@@ -351,7 +392,11 @@ public:
                 return new TQueueAccessible(*Form);
             if (index == Tree::Status)
                 return new TStatusAccessible(*Form);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
             return new TMessageAccessible(*Form, index - Tree::FirstMessage);
+#else
+            return nullptr;
+#endif
         });
     }
     int indexOfChild(const QAccessibleInterface* child) const override
@@ -477,6 +522,17 @@ public:
     }
 };
 
+// The one handler of Qt's accessibility events: what passes goes on to the
+// platform's bridge as it would without a handler.
+void PassOn(QAccessibleEvent* event)
+{
+    if (!Accessibility::PassesOn(*event))
+        return;
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(PassOn);
+}
+
 QAccessibleInterface* Factory(const QString&, QObject* object)
 {
     if (auto* form = qobject_cast<TMainForm*>(object))
@@ -497,9 +553,34 @@ QAccessibleInterface* Factory(const QString&, QObject* object)
 
 namespace Accessibility {
 
+bool PassesOn(const QAccessibleEvent& event)
+{
+    switch (event.type()) {
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated: {
+        // A change of text only of an object that has text to read: Qt's
+        // label in a message box tells the changes of its text, which its
+        // interface does not give (and the bridge warns of each).
+        QAccessibleInterface* target = event.accessibleInterface();
+        return target && target->textInterface();
+    }
+    case QAccessible::Focus: break;
+    default: return true;
+    }
+    if (TScreenReaderAnnouncer::Telling())
+        return true;
+    auto* widget = qobject_cast<QWidget*>(event.object());
+    auto* form = widget ? qobject_cast<TMainForm*>(widget->window()) : nullptr;
+    if (!form || form->BoardView() != widget)
+        return true;
+    return !form->menuBar()->activeAction() && !qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
 void Install()
 {
     static const bool installed = [] {
+        QAccessible::installUpdateHandler(PassOn);
         QAccessible::installFactory(Factory);
         TMainForm::SetAnnouncerMaker(MakeAnnouncer);
         static TListenerWatch watch;

@@ -16,14 +16,33 @@
 
 namespace {
 
+bool TellingNow = false;
+
 // The one way the game tells assistive technology anything: an event of
-// Qt's on an interface of the tree.
+// Qt's on an interface of the tree, known as the announcer's own while it
+// goes (Accessibility::PassesOn).
+void Tell(QAccessibleEvent& event)
+{
+    TellingNow = true;
+    QAccessible::updateAccessibility(&event);
+    TellingNow = false;
+}
+
 void Send(QAccessibleInterface* target, QAccessible::Event type)
 {
     if (!target)
         return;
     QAccessibleEvent event(target, type);
-    QAccessible::updateAccessibility(&event);
+    Tell(event);
+}
+
+// A change of the target's states.
+void SendStates(QAccessibleInterface* target, QAccessible::State changed)
+{
+    if (!target)
+        return;
+    QAccessibleStateChangeEvent event(target, changed);
+    Tell(event);
 }
 
 QAccessibleInterface* Interface(QObject* object)
@@ -37,6 +56,11 @@ QAccessibleInterface* Child(QAccessibleInterface* parent, int index)
 }
 
 }  // namespace
+
+bool TScreenReaderAnnouncer::Telling()
+{
+    return TellingNow;
+}
 
 TScreenReaderAnnouncer::TScreenReaderAnnouncer(TMainForm& form)
     : Form(form)
@@ -60,10 +84,12 @@ TScreenReaderAnnouncer::TScreenReaderAnnouncer(TMainForm& form)
     });
 }
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 const QString& TScreenReaderAnnouncer::Message(int slot) const
 {
     return Messages.at(std::size_t(slot));
 }
+#endif
 
 // Orca 43 hears news from a Qt 6.4 program only as a notification that
 // appears: the window shows a notification object, and Orca speaks its name
@@ -81,7 +107,7 @@ void TScreenReaderAnnouncer::Say(const QString& text)
         return;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent announcement(&Form, text);
-    QAccessible::updateAccessibility(&announcement);
+    Tell(announcement);
 #else
     const int slot = NextMessage;
     NextMessage = (NextMessage + 1) % Tree::MessageSlots;
@@ -93,8 +119,27 @@ void TScreenReaderAnnouncer::Say(const QString& text)
 #endif
 }
 
+// A cell whose name changed is told so, but for the cell the screen reader
+// was led to last: a screen reader speaks a new name of the object that has
+// its focus (Orca 48 does), and the game's own message says what changed
+// there.  That cell's new name is told once the focus has gone on from it
+// (TellFocus, CursorHidden), when the screen reader no longer speaks it and
+// reads it anew as the focus comes back.
 void TScreenReaderAnnouncer::TellCell(TCell cell)
 {
+    if (cell == FocusTold) {
+        RenameLater = cell;
+        return;
+    }
+    Send(Child(Interface(Form.BoardView()), Tree::CellIndex(cell)), QAccessible::NameChanged);
+}
+
+void TScreenReaderAnnouncer::TellRename()
+{
+    if (!RenameLater)
+        return;
+    const TCell cell = *RenameLater;
+    RenameLater.reset();
     Send(Child(Interface(Form.BoardView()), Tree::CellIndex(cell)), QAccessible::NameChanged);
 }
 
@@ -105,13 +150,32 @@ void TScreenReaderAnnouncer::TellQueue()
         Send(queue->child(i), QAccessible::NameChanged);
 }
 
+// The board's hint is shown while no cell has the focus: a screen reader
+// keeps what it read of it until it is told that it changed.
+void TScreenReaderAnnouncer::TellHint()
+{
+    const bool shown = !Form.Cursor();
+    if (shown == HintShown)
+        return;
+    HintShown = shown;
+    QAccessibleInterface* hint = Child(Interface(Form.BoardView()), Tree::BoardHint);
+    Send(hint, QAccessible::NameChanged);
+    QAccessible::State visibility;
+    visibility.invisible = true;
+    SendStates(hint, visibility);
+}
+
 void TScreenReaderAnnouncer::TellFocus()
 {
     const std::optional<TCell> cursor = Form.Cursor();
     if (!cursor)
         return;
+    TellHint();
     FocusTold = cursor;
     Send(Child(Interface(Form.BoardView()), Tree::CellIndex(*cursor)), QAccessible::Focus);
+    // After the focus event: a screen reader takes the name it reads for
+    // the focus as known, and passes over the rename of any other cell.
+    TellRename();
 }
 
 // News is told at once in a window that has been active a moment; else
@@ -281,11 +345,13 @@ void TScreenReaderAnnouncer::CursorHidden()
 {
     FocusLater.stop();
     FocusPending = false;
-    if (!FocusTold)
-        return;
-    FocusTold.reset();
-    if (Form.BoardView()->hasFocus())
-        Send(Interface(Form.BoardView()), QAccessible::Focus);
+    TellHint();
+    if (FocusTold) {
+        FocusTold.reset();
+        if (Form.BoardView()->hasFocus())
+            Send(Interface(Form.BoardView()), QAccessible::Focus);
+    }
+    TellRename();
 }
 
 // Keys that speak on demand: K the queue, W the water, P the score and the
@@ -353,8 +419,12 @@ void TScreenReaderAnnouncer::MenuShown(QMenu&)
 void TScreenReaderAnnouncer::MenusClosed()
 {
     QTimer::singleShot(0, this, [this] {
-        if (!QApplication::activePopupWidget())
+        if (QApplication::activePopupWidget())
+            return;
+        if (Form.Cursor())
             TellFocus();
+        else if (Form.BoardView()->hasFocus())
+            Send(Interface(Form.BoardView()), QAccessible::Focus);
     });
 }
 

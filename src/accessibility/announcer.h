@@ -39,8 +39,14 @@ public:
     void ActivationChanged() override;
     void SideWindowOpening(QWidget& window) override;
 
+    // Whether the event going to assistive technology now is one of an
+    // announcer's.
+    static bool Telling();
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     // The message shown in a notification slot.
     const QString& Message(int slot) const;
+#endif
 
     // A move of the cursor this many milliseconds or less after the one
     // before is told once the arrow has come up.
@@ -62,15 +68,25 @@ private:
     void TellNews();
     void ResultDown();
     void TellCell(TCell cell);
+    void TellRename();
+    void TellHint();
     void TellQueue();
     void TellFocus();
     void TellMenuFocus();
 
     TMainForm& Form;
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     std::array<QString, Tree::MessageSlots> Messages;
     int NextMessage = 0;
-    // The cell last given the focus, until the board takes it back.
+#endif
+    // The cell last given the focus, until the board takes it back, and a
+    // cell renamed while it had the focus, whose new name is told once the
+    // focus has gone on.
     std::optional<TCell> FocusTold;
+    std::optional<TCell> RenameLater;
+    // Whether the screen reader was last told that the board's hint is
+    // shown (it is, while no cell has the focus).
+    bool HintShown = true;
     // The time since the cursor last moved, whether telling its focus is
     // put off until the arrow comes up, and the wait for a key really up.
     QElapsedTimer FocusPacer;
