@@ -89,7 +89,8 @@ in_root() {
 }
 
 # What the namespaces' first process does: mounts, then the command in the
-# root with a clean environment.
+# root with a clean environment, in the locale a Debian system has when the
+# installer was given none (Qt 6.8 warns under the plain C locale).
 enter() {
     cat <<'SCRIPT'
 root=$1
@@ -102,7 +103,7 @@ mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
 mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
 mount -t tmpfs -o mode=755 tmpfs "$root/run"
 ip link set lo up 2>/dev/null || true
-exec chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" \
+exec chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
 SCRIPT
 }
