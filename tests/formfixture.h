@@ -97,9 +97,9 @@ public:
 
     // Colours of the back buffer and of the frame the window shows.
     TColor Back(int x, int y) const { return Seam->BackBuffer().Pixel(x, y); }
-    TColor Shown(int x, int y) const { return Seam->Frame().Pixel(x, y); }
+    TColor Shown(int x, int y) const { return Seam->Shown().Pixel(x, y); }
     QImage BackImage() const { return Seam->BackBuffer().Image().copy(); }
-    QImage ShownImage() const { return Seam->Frame().Image().copy(); }
+    QImage ShownImage() const { return Seam->Shown().Image().copy(); }
 
     void Key(Qt::Key key) { QTest::keyClick(Form.get(), key); }
 
@@ -121,7 +121,7 @@ public:
     static QPoint Handle() { return QPoint(47, 253); }
     static QPoint CellCentre(int column, int row)
     {
-        const TRect r = TMainForm::CellRect(column, row);
+        const TRect r = TFrame::CellRect(column, row);
         return QPoint(r.Left + 25, r.Top + 25);
     }
     // Picks up the head piece and lets it go at `to`, moving there in steps.

@@ -307,7 +307,7 @@ TEST_F(AccessibleWindow, TheWindowHoldsTheQueueTheStatusLineTheMessagesTheMenusA
             EXPECT_TRUE(cell->state().focusable);
             EXPECT_EQ(cell->text(QAccessible::Description),
                       QStringLiteral("kolumna %1, wiersz %2").arg(column + 1).arg(row + 1));
-            const TRect r = TMainForm::CellRect(column, row);
+            const TRect r = TFrame::CellRect(column, row);
             EXPECT_EQ(cell->rect(), QRect(Client()->mapToGlobal(QPoint(r.Left, r.Top)), QSize(50, 50)));
         }
     EXPECT_EQ(CellAt(10, 7)->text(QAccessible::Description), QStringLiteral("kolumna 11, wiersz 8"));
@@ -925,7 +925,7 @@ TEST_F(AccessibleWindow, TheWaterIsToldFromItsFirstStepOnceItIsDrawn)
 
     // The first line the water fills in the pipe: its left column, across
     // the channel.
-    const TRect pipe = TMainForm::CellRect(2, 1);
+    const TRect pipe = TFrame::CellRect(2, 1);
     const TColor dry = Shown(pipe.Left, pipe.Top + 25);
     std::optional<TColor> shownWhenTold;
     TListening::Watch = [&](const TSeenEvent& e) {
@@ -937,6 +937,38 @@ TEST_F(AccessibleWindow, TheWaterIsToldFromItsFirstStepOnceItIsDrawn)
     ASSERT_TRUE(shownWhenTold.has_value());
     EXPECT_NE(*shownWhenTold, dry);
     EXPECT_EQ(*shownWhenTold, Shown(pipe.Left, pipe.Top + 25));
+}
+
+// The status line is told once a frame, after the frame is drawn and after
+// the cell and the message of the tick that changed it: the tick that
+// takes the water into a cell scores, and the status bar's rename comes
+// last, once, reading the new score.
+TEST_F(AccessibleWindow, TheStatusLineIsToldOnceAFrameAfterTheCell)
+{
+    StartOn({{{1, 1}, "START_RIGHT"}, {{2, 1}, "ELEMENT_LEFT_RIGHT"}});
+    Listen();
+    Tick();
+    Tick();
+    for (int i = 0; i < 2000 && Form->Score() == 0; ++i) {
+        Events.clear();
+        Tick();
+    }
+    ASSERT_EQ(Form->Score(), 100);
+    std::vector<std::size_t> status;
+    std::optional<std::size_t> cell, message;
+    for (std::size_t i = 0; i < Events.size(); ++i) {
+        if (Events[i].Type == QAccessible::NameChanged && Events[i].Target == Status())
+            status.push_back(i);
+        if (Events[i].Type == QAccessible::NameChanged && Events[i].Target == CellAt(2, 1))
+            cell = i;
+        if (SaysAMessage(Events[i]))
+            message = i;
+    }
+    ASSERT_EQ(status.size(), 1u);
+    ASSERT_TRUE(cell && message);
+    EXPECT_GT(status[0], *cell);
+    EXPECT_GT(status[0], *message);
+    EXPECT_EQ(Events[status[0]].Name, QStringLiteral("Zdobyte punkty 100, Poziom początkujący"));
 }
 
 // K, W and P answer once a press, however long the key is held, and say

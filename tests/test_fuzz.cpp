@@ -1045,7 +1045,7 @@ protected:
         // when it does not.  Otherwise the release goes anywhere.
         QPoint cell;
         if (Chance(75) && PlayerCell(cell)) {
-            const TRect r = TMainForm::CellRect(cell.x(), cell.y());
+            const TRect r = TFrame::CellRect(cell.x(), cell.y());
             Aim = QPoint(Between(r.Left, r.Right - 1), Between(r.Top, r.Bottom - 1));
         }
         Step(TEvent::ReleaseLeft);

@@ -25,7 +25,7 @@ public:
     // cell's edge and inside the white band, the white band between.
     bool CursorDrawnAt(TCell cell) const
     {
-        const TRect r = TMainForm::CellRect(cell.Column, cell.Row);
+        const TRect r = TFrame::CellRect(cell.Column, cell.Row);
         for (const int d : {0, 4})
             for (const QPoint p : {QPoint(r.Left + d, r.Top + 25), QPoint(r.Right - 1 - d, r.Top + 25),
                                    QPoint(r.Left + 25, r.Top + d), QPoint(r.Left + 25, r.Bottom - 1 - d)})
@@ -58,7 +58,7 @@ TEST_F(Keyboard, TheFirstArrowShowsTheCursorInFrontOfTheSource)
     // Only the frame shows it; the back buffer holds the game alone.
     EXPECT_EQ(BackImage(), before);
     QImage elsewhere = ShownImage();
-    const QRect cell = TMainForm::CellRect(6, 5).ToQRect();
+    const QRect cell = TFrame::CellRect(6, 5).ToQRect();
     for (int y = cell.top(); y <= cell.bottom(); ++y)
         for (int x = cell.left(); x <= cell.right(); ++x)
             elsewhere.setPixel(x, y, before.pixel(x, y));
@@ -79,8 +79,8 @@ TEST_F(Keyboard, TheFirstArrowShowsTheCursorInFrontOfTheSource)
     EXPECT_EQ(Seam->CursorCell(), (TCell{13, 9}));
     EXPECT_TRUE(CursorDrawnAt({13, 9}));
     // The old place shows the board again.
-    EXPECT_EQ(ShownImage().copy(TMainForm::CellRect(5, 5).ToQRect()),
-              BackImage().copy(TMainForm::CellRect(5, 5).ToQRect()));
+    EXPECT_EQ(ShownImage().copy(TFrame::CellRect(5, 5).ToQRect()),
+              BackImage().copy(TFrame::CellRect(5, 5).ToQRect()));
 }
 
 TEST_F(Keyboard, TheFirstPlaceIsInFrontOfTheSourceWhereverTheWaterIs)
@@ -147,7 +147,7 @@ TEST_F(Keyboard, SpaceAndEnterLayTheHeadByTheRulesOfADrop)
         Key(key);
         EXPECT_EQ(&Cell(3, 3), head);
         EXPECT_EQ(&Form->Queue().At(0), second);
-        EXPECT_EQ(BackImage().copy(TMainForm::CellRect(3, 3).ToQRect()), DryPicture(*head));
+        EXPECT_EQ(BackImage().copy(TFrame::CellRect(3, 3).ToQRect()), DryPicture(*head));
     }
     EXPECT_EQ(Form->Score(), score - 200);
     EXPECT_TRUE(CursorDrawnAt({3, 3}));
@@ -604,14 +604,14 @@ TEST_F(Keyboard, F10OpensTheMenusAndTheArrowsGoThroughThem)
 // Run by the test entry of the screen of twice the density.
 TEST_F(Keyboard, HighDensityCursorIsSharp)
 {
-    if (Seam->Frame().Scale() != 2)
+    if (Seam->Shown().Scale() != 2)
         GTEST_SKIP() << "runs with QT_SCALE_FACTOR=2";
     StartOn({{{5, 5}, "START_RIGHT"}});
     Key(Qt::Key_Right);
     ASSERT_TRUE(CursorDrawnAt({6, 5}));
     // Every 2 x 2 block of the frame's rings is one colour.
-    const QImage& frame = Seam->Frame().Image();
-    const TRect cell = TMainForm::CellRect(6, 5);
+    const QImage& frame = Seam->Shown().Image();
+    const TRect cell = TFrame::CellRect(6, 5);
     for (int y = cell.Top * 2; y < cell.Bottom * 2; y += 2)
         for (int x = cell.Left * 2; x < (cell.Left + 6) * 2; x += 2) {
             const QRgb p = frame.pixel(x, y);

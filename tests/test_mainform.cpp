@@ -27,7 +27,7 @@ std::string BoardCells(QRegion region)
     std::string text;
     for (int row = 0; row < Rows; ++row)
         for (int column = 0; column < Columns; ++column) {
-            const QRect cell = TMainForm::CellRect(column, row).ToQRect();
+            const QRect cell = TFrame::CellRect(column, row).ToQRect();
             if ((region & cell) == QRegion(cell)) {
                 text += "(" + std::to_string(column) + ", " + std::to_string(row) + ") ";
                 region -= cell;
@@ -171,9 +171,9 @@ TEST_F(MainWindow, FirstFrameShowsBackdropMascotAndEmptyBoard)
     for (int column = 0; column < Columns; ++column)
         for (int row = 0; row < Rows; ++row) {
             ASSERT_EQ(Kind(Cell(column, row)), "EMPTY");
-            ASSERT_EQ(BackImage().copy(TMainForm::CellRect(column, row).ToQRect()), ground);
+            ASSERT_EQ(BackImage().copy(TFrame::CellRect(column, row).ToQRect()), ground);
         }
-    EXPECT_EQ(Form->StatusText(), QStringLiteral("Naciśnij F2, aby rozpocząć nową grę."));
+    EXPECT_EQ(StatusText(Form->StatusShown()), QStringLiteral("Naciśnij F2, aby rozpocząć nową grę."));
     EXPECT_EQ(ShownImage(), BackImage());
     EXPECT_EQ(Grab(Client()), BackImage());
 }
@@ -183,7 +183,7 @@ TEST_F(MainWindow, StatusLineStandsWhereItShould)
     // The band's pixels, against the text rendered at the band's place.
     const auto band = [this] { return ShownImage().copy(StatusBandRect.ToQRect()); };
     const auto expect = [&](const char* text) {
-        EXPECT_EQ(Form->StatusText(), QString::fromUtf8(text));
+        EXPECT_EQ(StatusText(Form->StatusShown()), QString::fromUtf8(text));
         EXPECT_EQ(band(), ReferenceStatusBand(QString::fromUtf8(text), 1)) << text;
     };
     expect("Naciśnij F2, aby rozpocząć nową grę.");
@@ -236,7 +236,7 @@ TEST_F(MainWindow, StatusLineAfterANewGameWithTheSameText)
         const QImage expected = ReferenceStatusBand(text, 1).convertToFormat(QImage::Format_RGB32);
         Item(QString::fromUtf8(c.Level))->trigger();
         Key(Qt::Key_F2);
-        ASSERT_EQ(Form->StatusText(), text);
+        ASSERT_EQ(StatusText(Form->StatusShown()), text);
         ASSERT_EQ(ShownImage().copy(StatusBandRect.ToQRect()), expected);
         ASSERT_EQ(onScreen(), expected);
 
@@ -245,7 +245,7 @@ TEST_F(MainWindow, StatusLineAfterANewGameWithTheSameText)
         else
             Key(Qt::Key_F2);
         ASSERT_EQ(Form->GameState(), TGameState::Running);
-        EXPECT_EQ(Form->StatusText(), text);
+        EXPECT_EQ(StatusText(Form->StatusShown()), text);
         EXPECT_EQ(ShownImage().copy(StatusBandRect.ToQRect()), expected);
         EXPECT_EQ(onScreen(), expected);
         TearDown();
@@ -322,7 +322,7 @@ TEST_F(MainWindow, LevelsMoveTheCheckAndRestartAGame)
     EXPECT_FALSE(Item(QStringLiteral("Początkujący"))->isChecked());
     EXPECT_EQ(Form->GameState(), TGameState::NoGame);
     EXPECT_FALSE(Timer1().isActive());
-    EXPECT_EQ(Form->StatusText(), QStringLiteral("Naciśnij F2, aby rozpocząć nową grę."));
+    EXPECT_EQ(StatusText(Form->StatusShown()), QStringLiteral("Naciśnij F2, aby rozpocząć nową grę."));
 
     struct Case {
         const char* Item;
@@ -355,7 +355,7 @@ TEST_F(MainWindow, LevelsMoveTheCheckAndRestartAGame)
         EXPECT_EQ(Timer1().interval(), c.Interval);
         EXPECT_EQ(Form->StartDelay(), c.Delay);
         EXPECT_EQ(Form->Score(), 0);
-        EXPECT_TRUE(Form->StatusText().endsWith(QString::fromUtf8(c.Word)));
+        EXPECT_TRUE(StatusText(Form->StatusShown()).endsWith(QString::fromUtf8(c.Word)));
         // The chosen item holds the one check mark.
         for (const char* level : {"Początkujący", "Średniozaawansowany", "Ekspert"})
             EXPECT_EQ(Item(QString::fromUtf8(level))->isChecked(), std::string(level) == c.Item) << level;
@@ -444,12 +444,12 @@ TEST_F(MainWindow, AWaterStepRepaintsOnlyItsCell)
     // Eight lines of the source, then the first of the pipe beyond it.
     for (int i = 0; i < 8; ++i) {
         Tick();
-        EXPECT_EQ(painted(), QRegion(TMainForm::CellRect(4, 4).ToQRect())) << "tick " << i;
+        EXPECT_EQ(painted(), QRegion(TFrame::CellRect(4, 4).ToQRect())) << "tick " << i;
     }
     // Entering the pipe scores: the status line changes too.
     const QRect band = QRect(97, 505, 700, 19);
     Tick();
-    EXPECT_EQ(painted(), QRegion(TMainForm::CellRect(5, 4).ToQRect()) + band);
+    EXPECT_EQ(painted(), QRegion(TFrame::CellRect(5, 4).ToQRect()) + band);
 
     // A covering drop (the mouse events are delivered at once, paints and
     // all): the cell, the queue column and the status line, besides the
@@ -459,10 +459,10 @@ TEST_F(MainWindow, AWaterStepRepaintsOnlyItsCell)
     DragHeadTo(CellCentre(9, 9));
     QTest::qWait(50);
     const QRegion drop = spy.Painted;
-    EXPECT_TRUE(drop.contains(TMainForm::CellRect(9, 9).ToQRect()));
+    EXPECT_TRUE(drop.contains(TFrame::CellRect(9, 9).ToQRect()));
     EXPECT_TRUE(drop.contains(QRect(18, 8, 58, 274)));
     EXPECT_TRUE(drop.contains(band));
-    EXPECT_FALSE(drop.intersects(TMainForm::CellRect(5, 4).ToQRect()));
+    EXPECT_FALSE(drop.intersects(TFrame::CellRect(5, 4).ToQRect()));
 }
 
 TEST_F(MainWindow, AWaterStepRepaintsOnlyItsCellAfterTheCursorAndADragCrossedTheBoard)
@@ -472,8 +472,8 @@ TEST_F(MainWindow, AWaterStepRepaintsOnlyItsCellAfterTheCursorAndADragCrossedThe
     StartOn({{{4, 4}, "START_RIGHT"}, {{5, 4}, "ELEMENT_LEFT_RIGHT"}});
     QTest::qWait(50);
     TPaintSpy spy(Client());
-    const QRegion water(TMainForm::CellRect(4, 4).ToQRect());
-    const auto cell = [](int column, int row) { return QRegion(TMainForm::CellRect(column, row).ToQRect()); };
+    const QRegion water(TFrame::CellRect(4, 4).ToQRect());
+    const auto cell = [](int column, int row) { return QRegion(TFrame::CellRect(column, row).ToQRect()); };
 
     // The cursor over (5, 4) .. (5, 7), left on (5, 7).
     CursorTo({5, 4});
@@ -582,7 +582,7 @@ TEST(HighDensity, BackBufferAtTheScreensResolution)
     ASSERT_EQ(pixels.size(), QSize(1600, 1048));
     EXPECT_EQ(seam.Client().size(), QSize(800, 524));
     // Pictures are enlarged by whole pixels: every 2 x 2 block is one colour.
-    const TRect cell = TMainForm::CellRect(3, 3);
+    const TRect cell = TFrame::CellRect(3, 3);
     for (int y = cell.Top * 2; y < cell.Bottom * 2; y += 2)
         for (int x = cell.Left * 2; x < cell.Right * 2; x += 2) {
             const QRgb p = pixels.pixel(x, y);

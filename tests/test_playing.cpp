@@ -22,7 +22,7 @@ TEST_F(NewGame, F2DealsTheBoardTheGeneratorGives)
         for (int column = 0; column < Columns; ++column)
             for (int row = 0; row < Rows; ++row) {
                 ASSERT_EQ(Kind(Cell(column, row)), Kind(expected.Board().At({column, row})));
-                const TRect r = TMainForm::CellRect(column, row);
+                const TRect r = TFrame::CellRect(column, row);
                 ASSERT_EQ(BackImage().copy(r.ToQRect()), DryPicture(Cell(column, row)));
             }
         for (size_t i = 0; i < TQueue::Length; ++i)
@@ -38,7 +38,7 @@ TEST_F(NewGame, QueueColumnIsDrawnHeadAtTheBottom)
         SCOPED_TRACE(when);
         const QImage back = BackImage();
         for (int position = 0; position < 5; ++position) {
-            const TRect slot = TMainForm::QueueSlot(position);
+            const TRect slot = TFrame::QueueSlot(position);
             EXPECT_EQ(back.copy(slot.ToQRect()), DryPicture(Form->Queue().At(size_t(position)))) << position;
         }
         // The red frame: four pixels around the head slot.
@@ -50,7 +50,7 @@ TEST_F(NewGame, QueueColumnIsDrawnHeadAtTheBottom)
             EXPECT_EQ(Back(p.x(), p.y()), backdrop) << p.x() << "," << p.y();
         EXPECT_EQ(ShownImage(), back);
     };
-    EXPECT_EQ(TMainForm::QueueSlot(4), Rect(22, 8, 72, 58));
+    EXPECT_EQ(TFrame::QueueSlot(4), Rect(22, 8, 72, 58));
     check("after a new game");
     // After a drop every piece moves down a slot and a new one fills the top.
     DragHeadTo(EmptyCellCentre());
@@ -93,7 +93,7 @@ TEST_F(Placing, DropOnEmptyGroundLaysTheHeadAndMovesTheQueueOn)
         EXPECT_EQ(&Cell(c.Column, c.Row), head);
         EXPECT_EQ(Form->Queue().Size(), 5u);
         EXPECT_EQ(&Form->Queue().At(0), second);
-        const TRect r = TMainForm::CellRect(c.Column, c.Row);
+        const TRect r = TFrame::CellRect(c.Column, c.Row);
         EXPECT_EQ(BackImage().copy(r.ToQRect()), DryPicture(*head));
         EXPECT_EQ(ShownImage(), BackImage());
         EXPECT_FALSE(Seam->DragHover());
@@ -267,7 +267,7 @@ TEST_F(Placing, WaterKeepsFlowingUnderAHeldPiece)
     EXPECT_TRUE(Seam->DragHover());
     // The source's stub, above the preview, now shows water; the preview
     // is still drawn over the new frame.
-    const TRect source = TMainForm::CellRect(4, 4);
+    const TRect source = TFrame::CellRect(4, 4);
     const QImage water = WetPicture(Cell(4, 4));
     EXPECT_EQ(BackImage().copy(source.ToQRect()), water);
     EXPECT_EQ(Shown(source.Left + 47, source.Top + 20), FromPixel(water.pixel(47, 20)));

@@ -101,7 +101,7 @@ protected:
     {
         if (what == QLatin1String("frame"))
             ShownStatus = Seam->StatusShown();
-        const QImage& frame = Seam->Frame().Image();
+        const QImage& frame = Seam->Shown().Image();
         Observed << QStringLiteral("%1 %2 %3")
                         .arg(what)
                         .arg(FrameHash(frame, Scale), 16, 16, QLatin1Char('0'))

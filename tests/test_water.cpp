@@ -28,7 +28,7 @@ TEST_F(Water, PiecesFillLineByLineOnTheScreen)
              {{4, 4}, "ELEMENT_LEFT_BOTTOM"},
              {{4, 5}, "ELEMENT_TOP_RIGHT"},
              {{5, 5}, "END_LEFT"}});
-    const TRect bend = TMainForm::CellRect(4, 4);
+    const TRect bend = TFrame::CellRect(4, 4);
     const QImage dry = DryPicture(Cell(4, 4)), wet = WetPicture(Cell(4, 4));
     // Into the bend from the left: 31 columns across the meeting square,
     // then the rows down to the bottom edge.
@@ -44,7 +44,7 @@ TEST_F(Water, PiecesFillLineByLineOnTheScreen)
     TickUntilEnd();
     // Every piece the water passed is full of water in the back buffer.
     for (const QPoint p : {QPoint(3, 4), QPoint(4, 4), QPoint(4, 5)}) {
-        const TRect r = TMainForm::CellRect(p.x(), p.y());
+        const TRect r = TFrame::CellRect(p.x(), p.y());
         EXPECT_EQ(BackImage().copy(r.ToQRect()), WetPicture(Cell(p.x(), p.y()))) << p.x() << "," << p.y();
     }
     ASSERT_EQ(Messages.size(), 1u);
@@ -61,7 +61,7 @@ TEST_F(Water, ACrossPassedTwiceShowsBothChannelsWet)
              {{3, 3}, "ELEMENT_TOP_RIGHT"},
              {{3, 1}, "END_BOTTOM"}});
     EXPECT_EQ(TickUntilEnd(), 8 + 5 * 50 + 10 + 1);
-    EXPECT_EQ(BackImage().copy(TMainForm::CellRect(3, 2).ToQRect()), WetPicture(Cell(3, 2)));
+    EXPECT_EQ(BackImage().copy(TFrame::CellRect(3, 2).ToQRect()), WetPicture(Cell(3, 2)));
     EXPECT_EQ(LastMessage(), Won(100 + 100 + 100 + 100 + 500 + 2000));
 }
 
@@ -79,7 +79,7 @@ TEST_F(Water, TheEndShowsTheSettledScoreUnderTheMessage)
     TMessageSinkScope sink([&](TMessageKind, const QString& text) {
         Messages.emplace_back(TMessageKind::Information, text);
         underMessage = ShownImage();
-        statusUnderMessage = Form->StatusText();
+        statusUnderMessage = StatusText(TStatusLine{Form->GameState()});
     });
     const QImage board = BackImage().copy(0, 0, 800, 504);
     TickUntilEnd();
@@ -95,7 +95,7 @@ TEST_F(Water, TheEndShowsTheSettledScoreUnderTheMessage)
     EXPECT_FALSE(Timer1().isActive());
     // Only the source took water; the rest of the board is as it was.
     QImage after = BackImage().copy(0, 0, 800, 504);
-    const QRect source = TMainForm::CellRect(5, 5).ToQRect();
+    const QRect source = TFrame::CellRect(5, 5).ToQRect();
     EXPECT_EQ(after.copy(source), WetPicture(Cell(5, 5)));
     for (int y = source.top(); y <= source.bottom(); ++y)
         for (int x = source.left(); x <= source.right(); ++x)
@@ -197,7 +197,7 @@ TEST_F(Water, WholeGameWithKeysMouseAndTheRunningTimer)
     EXPECT_EQ(head->GetPassCount(), 1);
     ASSERT_EQ(Messages.size(), 1u);
     EXPECT_EQ(Messages[0].second, Leaked(100));
-    EXPECT_EQ(Form->StatusText(), QStringLiteral("Naciśnij F2, aby rozpocząć nową grę."));
+    EXPECT_EQ(StatusText(Form->StatusShown()), QStringLiteral("Naciśnij F2, aby rozpocząć nową grę."));
 
     Key(Qt::Key_F3);
     EXPECT_EQ(Form->GameState(), TGameState::NoGame);

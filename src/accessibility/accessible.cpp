@@ -126,7 +126,7 @@ public:
     }
     QRect rect() const override
     {
-        return Form ? OnScreen(*Form, TMainForm::CellRect(Place.Column, Place.Row)) : QRect();
+        return Form ? OnScreen(*Form, TFrame::CellRect(Place.Column, Place.Row)) : QRect();
     }
     QAccessible::Role role() const override { return QAccessible::Cell; }
     QAccessible::State state() const override
@@ -290,7 +290,7 @@ public:
             return Spoken::QueueItemDescription(Position());
         return {};
     }
-    QRect rect() const override { return Form ? OnScreen(*Form, TMainForm::QueueSlot(int(Position()))) : QRect(); }
+    QRect rect() const override { return Form ? OnScreen(*Form, TFrame::QueueSlot(int(Position()))) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
 
 private:
@@ -341,7 +341,7 @@ public:
     {
         return Form && t == QAccessible::Name ? Spoken::StatusLine(Form->StatusShown()) : QString();
     }
-    QRect rect() const override { return Form ? OnScreen(*Form, Form->StatusBandRect()) : QRect(); }
+    QRect rect() const override { return Form ? OnScreen(*Form, TFrame::StatusBandRect()) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::StatusBar; }
 };
 
@@ -363,7 +363,7 @@ public:
         const auto* announcer = dynamic_cast<const TScreenReaderAnnouncer*>(Form->Announcer());
         return announcer ? announcer->Message(Slot) : QString();
     }
-    QRect rect() const override { return Form ? OnScreen(*Form, Form->StatusBandRect()) : QRect(); }
+    QRect rect() const override { return Form ? OnScreen(*Form, TFrame::StatusBandRect()) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::Notification; }
 
 private:

@@ -12,7 +12,7 @@
 #include "game/gridelement.h"
 #include "game/level.h"
 #include "game/sides.h"
-#include "main/mainform.h"
+#include "main/statusline.h"
 
 #include <QString>
 

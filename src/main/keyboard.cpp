@@ -18,12 +18,6 @@
 
 namespace {
 
-// The cursor's frame: a dark outline on both sides of a white band three
-// pixels wide, inside the cell, so that it stands out on dry and wet cells,
-// empty ground and obstacles alike.
-constexpr TColor CursorOutline = RGBColor(20, 24, 28);
-constexpr int CursorBand = 3;
-
 // Escape and F10 in an open menu close the menus and give the keys back to
 // the board at once, as a press of the mouse beside them does.  Without it
 // Escape would leave the menu bar holding the arrows with nothing on the
@@ -293,21 +287,6 @@ bool TMainForm::LayHead(TCell cell)
     }
     if (Listener)
         Listener->Dropped(cell, drop);
+    TellStatus();
     return drop.Accepted;
-}
-
-void TMainForm::DrawCursor(TCanvas& frame) const
-{
-    const TRect cell = CellRect(CursorCell.Column, CursorCell.Row);
-    frame.Brush.Style = TBrushStyle::bsSolid;
-    const auto ring = [&](int inset, int width, TColor colour) {
-        const TRect r = Rect(cell.Left + inset, cell.Top + inset, cell.Right - inset, cell.Bottom - inset);
-        frame.Brush.Color = colour;
-        frame.FillRect(Rect(r.Left, r.Top, r.Right, r.Top + width));
-        frame.FillRect(Rect(r.Left, r.Bottom - width, r.Right, r.Bottom));
-        frame.FillRect(Rect(r.Left, r.Top + width, r.Left + width, r.Bottom - width));
-        frame.FillRect(Rect(r.Right - width, r.Top + width, r.Right, r.Bottom - width));
-    };
-    ring(0, CursorBand + 2, CursorOutline);
-    ring(1, CursorBand, clWhite);
 }

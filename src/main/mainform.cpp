@@ -85,6 +85,7 @@ void TMainForm::CreateComponents()
 
     Client = new TFrameView(*this);
     Client->setFixedSize(Layout::ClientWidth, Layout::ClientHeight);
+    Frame = std::make_unique<TFrame>(Game, *Client);
     setCentralWidget(Client);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -147,9 +148,6 @@ void TMainForm::CreateMenus()
 void TMainForm::FormCreate(QObject*)
 {
     PlaceOnScreen();
-    ClientArea = Rect(0, 0, Client->width(), Client->height());
-    Ready = false;
-    BuildBackdrop(1);
     Gra1Click(nullptr);
 }
 
@@ -186,21 +184,18 @@ void TMainForm::showEvent(QShowEvent* event)
 
 void TMainForm::FormActivate(QObject*)
 {
-    BuildBackBuffer();
-    BuildPictures();
+    Frame->Build(ScreenScale());
+    Frame->NewPictures();
     Image1->setGeometry(18, 224, 58, 58);
     Client->setFocus();
     RedrawAll();
+    TellStatus();
 }
 
 void TMainForm::FormDestroy(QObject*)
 {
-    Ready = false;
     Timer1->stop();
-    BackCanvas = nullptr;
-    WindowFrame.reset();
-    BackBitmap.reset();
-    Backdrop.reset();
+    Frame->Release();
 }
 
 void TMainForm::Gra1Click(QObject*)
@@ -239,6 +234,7 @@ void TMainForm::Pauza1Click(QObject*)
     PresentFrame();
     if (Listener)
         Listener->PauseChanged();
+    TellStatus();
 }
 
 void TMainForm::Zakocz1Click(QObject*)

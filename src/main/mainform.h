@@ -1,26 +1,22 @@
 // The main window: the front end of the game.  It turns the player's input
-// into moves of the rules (TGame), runs the game's clock, and draws what
-// the rules say changed into the back buffer that every frame is composed
-// in, showing the window only the parts of a frame that changed.
+// into moves of the rules (TGame), runs the game's clock, and has its frame
+// (frame.h) draw what the rules say changed, presenting only the parts of a
+// frame that changed; then it tells its announcer, while something
+// listens.
 #pragma once
 
 #include "game/game.h"
 #include "main/announcer.h"
-#include "main/cellpicture.h"
-#include "platform/bitmap.h"
-#include "platform/canvas.h"
+#include "main/frame.h"
+#include "main/statusline.h"
 #include "platform/dialogs.h"
-#include "platform/types.h"
 
 #include <QMainWindow>
-#include <QRegion>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -34,38 +30,9 @@ class TMainFormSeam;
 
 enum class TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 
-// What the status line shows: the prompt to start a game, the pause, or
-// the score and the level.
-struct TStatusLine {
-    TGameState State = TGameState::NoGame;
-    std::int32_t Score = 0;
-    TLevel Level = TLevel::Beginner;
-    bool operator==(const TStatusLine&) const = default;
-};
-
-// A level's name as the status line shows it, in lower case.
-QString LevelWord(TLevel level);
-
-// Window geometry, in client pixels.
-namespace Layout {
-inline constexpr int ClientWidth = 800;
-inline constexpr int ClientHeight = 524;
-inline constexpr int CellSize = TGridElement::PictureSize;
-inline constexpr int BoardLeft = 97;
-inline constexpr int BoardTop = 3;
-inline constexpr TColor BackdropColor = 0x9D8C00;  // red 0, green 140, blue 157
-inline constexpr TColor SlotColor = 0xCCFFFF;      // light yellow
-inline constexpr TRect HeadFrame = Rect(18, 224, 76, 282);
-inline constexpr TRect QueueColumn = Rect(18, 8, 76, 282);
-inline constexpr int MascotLeft = 1;
-inline constexpr int MascotTop = 315;
-inline constexpr int PreviewHalf = 25;  // the hovering piece is centred on the pointer
-}  // namespace Layout
-
 class TMainForm : public QMainWindow {
     Q_OBJECT
     friend class TDragHandle;
-    friend class TFrameView;
     friend class TMainFormSeam;
 
 public:
@@ -118,23 +85,16 @@ public:
     void Image1MouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
     void FormMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
 
-    // Drawing what changed on the board and in the queue.
+    // Drawing what changed on the board and in the queue, and presenting
+    // the frame (the frame draws; these tell it what changed).
     void PutElement(TCell cell);
     void DrawQueue();
+    void RedrawAll();
+    void PresentFrame();
+    void DrawDragPreview(int x, int y);
 
     // Where the window goes on a screen of the given geometry.
     static QPoint WindowPlace(const QRect& screen, const QSize& window);
-
-    // Composing and presenting frames.
-    static TRect CellRect(int column, int row);
-    static TRect QueueSlot(int position);
-    void RedrawAll();
-    void PresentFrame();
-    void DrawStatusLine();
-    void DrawDragPreview(int x, int y);
-    // The status line's text for the game's state and score.
-    QString StatusText() const;
-    QString StatusText(TGameState state, std::int32_t score) const;
 
     // The drag of the head piece, driven by the handle's mouse events.
     bool Dragging() const { return DragActive; }
@@ -147,7 +107,6 @@ public:
     QWidget* BoardView() const;
     std::optional<TCell> Cursor() const;
     TStatusLine StatusShown() const;
-    TRect StatusBandRect() const;
     const TGame& Rules() const { return Game; }
 
     // Who makes the windows' announcers (announcer.h).  A window asks for
@@ -183,17 +142,13 @@ private:
     void StateChanged();
     void StartGame(const std::function<void(TGame&)>& layOut);
     TStatusLine CurrentStatus() const;
-    QString StatusText(const TStatusLine& line) const;
-    void BuildBackdrop(int scale);
-    void BuildBackBuffer();
     int ScreenScale() const;
-
-    void BuildPictures();
-    std::unique_ptr<TCellPicture>& PictureSlot(TCell cell);
-    TCellPicture& Picture(TCell cell);
-    void DrawCell(TCell cell);
-    void Damage(const TRect& rect);
-    void ShowFrame(std::optional<TRect> square);
+    // What the frame shows over the board now: the cursor, the hovering
+    // piece.
+    TOverlay Overlay() const;
+    // Tells the announcer, after the rest of what happened, that the status
+    // line shows another line since it was last told.
+    void TellStatus();
 
     bool KeyPressed(int key, bool held);
     void MoveCursor(TSide side, bool held);
@@ -207,7 +162,6 @@ private:
     // Escape and F10 close the menus; Alt alone does not reach them.
     void CloseMenusWithKeys();
     bool LayHead(TCell cell);
-    void DrawCursor(TCanvas& frame) const;
 
     void BeginDrag();
     void DragMove(int x, int y);
@@ -242,34 +196,12 @@ private:
     // decides what pauses the game when the player leaves the window.
     QString WindowSystem;
 
-    // The pictures of the board's cells and of the queue's pieces, kept in
-    // step with the elements the rules hold.
-    std::array<std::array<std::unique_ptr<TCellPicture>, Rows>, Columns> BoardPictures;
-    std::vector<std::unique_ptr<TCellPicture>> QueuePictures;  // [0] is the head
-
-    // Drawing: the back buffer every frame is composed in (BackBitmap with
-    // BackCanvas on it), the clean backdrop it is restored from, and the
-    // frame the window shows: the back buffer, with the hovering piece over
-    // it while a piece is dragged over the board.
-    std::unique_ptr<TBitmap> BackBitmap;
-    TCanvas* BackCanvas = nullptr;
-    std::unique_ptr<TBitmap> Backdrop;
-    std::unique_ptr<TBitmap> WindowFrame;
-    TRect ClientArea;
-    bool Ready = false;
-    // What the back buffer has changed since the frame was last shown, and
-    // where the frame shows something over it: the hovering piece, the
-    // keyboard's cursor.
-    QRegion BackDamage;
-    QRegion ShownOverlay;
-
-    // The status band as last drawn, kept so that presenting a frame with
-    // an unchanged text copies nothing; and, at the end of a game, the text
-    // the band keeps showing until the result is told.
-    std::unique_ptr<TBitmap> StatusBand;
-    QString StatusBandText;
-    TStatusLine StatusBandLine;
+    // What the window shows: the frame, and, at the end of a game, the
+    // status line it keeps showing until the result is told; whether the
+    // status line changed since the announcer was last told.
+    std::unique_ptr<TFrame> Frame;
     std::optional<TStatusLine> StatusShownAtEnd;
+    bool StatusUntold = false;
 
     // The drag of a piece.
     bool DragHover = false;     // a piece hovers over the board
@@ -291,9 +223,6 @@ private:
     // The fixed size let go while a Wayland compositor holds the window
     // maximized or full screen.
     bool SizeLoosened = false;
-
-    // Called after every frame the window is given to show (for the tests).
-    std::function<void()> FramePresented;
 
     // Who listens beside the screen, while something does.
     std::unique_ptr<TAnnouncer> Listener;

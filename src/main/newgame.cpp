@@ -15,9 +15,10 @@ void TMainForm::StartGame(const std::function<void(TGame&)>& layOut)
     HideCursor(true);
     PausedByWindowSystem = false;
     layOut(Game);
-    BuildPictures();
+    Frame->NewPictures();
     StateChanged();
     RedrawAll();
     if (Listener)
         Listener->GameStarted();
+    TellStatus();
 }

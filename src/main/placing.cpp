@@ -103,7 +103,7 @@ void TMainForm::BeginDrag()
 void TMainForm::DragMove(int x, int y)
 {
     // Outside the client area only the leaving counts, once.
-    const bool inside = ClientArea.Contains(x, y);
+    const bool inside = Layout::ClientArea.Contains(x, y);
     if (!inside && DragOutside)
         return;
     DragOutside = !inside;
@@ -119,7 +119,7 @@ void TMainForm::DragRelease(int x, int y)
         return;
     // Whatever fails on the way, the drag ends here.
     try {
-        if (ClientArea.Contains(x, y)) {
+        if (Layout::ClientArea.Contains(x, y)) {
             bool accept = false;
             FormDragOver(this, Image1, x, y, TDragState::dsDragMove, accept);
             DragAccept = accept;

@@ -15,17 +15,19 @@ void TMainForm::Timer1Timer(QObject*)
         break;
     case TTick::TWhat::Filled:
     case TTick::TWhat::Entered:
-        Picture(tick.Cell).FillLine(tick.Line);
-        DrawCell(tick.Cell);
+        Frame->Picture(tick.Cell).FillLine(tick.Line);
+        Frame->DrawCell(tick.Cell);
         PresentFrame();
         break;
     case TTick::TWhat::Ended:
         EndGame(tick.Won, tick.Settled);
         return;
     }
-    // What the tick changed is drawn, then told.
+    // What the tick changed is drawn, then told: the cell, then the status
+    // line.
     if (Listener)
         Listener->Ticked(tick);
+    TellStatus();
 }
 
 void TMainForm::EndGame(bool won, int settled)
@@ -47,4 +49,5 @@ void TMainForm::EndGame(bool won, int settled)
                          QString::number(Score());
     ShowMessage(text, Listener ? Listener->GameEnded() : QString());
     PresentFrame();
+    TellStatus();
 }
