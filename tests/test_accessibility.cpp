@@ -10,7 +10,7 @@
 #include "qtwarnings.h"
 
 #include "accessibility/accessible.h"
-#include "accessibility/announcer.h"
+#include "accessibility/screenreader.h"
 #include "accessibility/spoken.h"
 #include "accessibility/tree.h"
 #include "help/helpform.h"

@@ -188,6 +188,13 @@ TAboutBox::TAboutBox(QWidget* parent)
     Comments->setGeometry(8, linkTop, std::max(94, linkText.width()), std::max(13, linkText.height()));
     link->OnClick = [this] { CommentsClick(); };
 
+    // As a screen reader is to read them: the program with its version,
+    // and the address by its host and path (the scheme it would spell out).
+    ProductName->setAccessibleName(QStringLiteral("Gra Kranolit, wersja ") + Version->text());
+    const QUrl address(Comments->text());
+    Comments->setAccessibleName(QStringLiteral("Strona gry ") + address.host() +
+                                (address.path() == QStringLiteral("/") ? QString() : address.path()));
+
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setGeometry(71, 156, 75, 25);

@@ -1,6 +1,6 @@
 #include "accessibility/accessible.h"
 
-#include "accessibility/announcer.h"
+#include "accessibility/screenreader.h"
 #include "accessibility/rulestext.h"
 #include "accessibility/spoken.h"
 #include "accessibility/tree.h"
@@ -347,27 +347,26 @@ public:
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 // One slot of the messages the window speaks: a notification, which a
-// screen reader speaks as it appears.
+// screen reader speaks as it appears.  The announcer gives it its words
+// (setText) before it shows it.
 class TMessageAccessible : public TPart {
 public:
-    TMessageAccessible(TMainForm& form, int slot)
-        : TPart(form)
-        , Slot(slot)
-    {
-    }
+    using TPart::TPart;
 
     QString text(QAccessible::Text t) const override
     {
-        if (!Form || t != QAccessible::Name)
-            return {};
-        const auto* announcer = dynamic_cast<const TScreenReaderAnnouncer*>(Form->Announcer());
-        return announcer ? announcer->Message(Slot) : QString();
+        return Form && t == QAccessible::Name ? Words : QString();
+    }
+    void setText(QAccessible::Text t, const QString& text) override
+    {
+        if (t == QAccessible::Name)
+            Words = text;
     }
     QRect rect() const override { return Form ? OnScreen(*Form, TFrame::StatusBandRect()) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::Notification; }
 
 private:
-    int Slot;
+    QString Words;
 };
 #endif
 
@@ -393,7 +392,7 @@ public:
             if (index == Tree::Status)
                 return new TStatusAccessible(*Form);
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-            return new TMessageAccessible(*Form, index - Tree::FirstMessage);
+            return new TMessageAccessible(*Form);
 #else
             return nullptr;
 #endif
@@ -449,7 +448,7 @@ public:
         if (!Action)
             return {};
         if (t == QAccessible::Name)
-            return Spoken::MenuItem(Action->text());
+            return Spoken::MenuItem(Action->objectName());
         if (t == QAccessible::Accelerator)
             return Action->shortcut().toString(QKeySequence::NativeText);
         return {};
@@ -539,7 +538,7 @@ QAccessibleInterface* Factory(const QString&, QObject* object)
         return new TWindowAccessible(*form);
     if (QAccessibleInterface* rules = RulesTextInterface(object))
         return rules;
-    if (auto* action = qobject_cast<QAction*>(object); action && !Spoken::MenuItem(action->text()).isEmpty())
+    if (auto* action = qobject_cast<QAction*>(object); action && !Spoken::MenuItem(action->objectName()).isEmpty())
         for (QObject* holder : action->associatedObjects())
             if (auto* menu = qobject_cast<QMenu*>(holder))
                 return new TMenuItemAccessible(*menu, *action);

@@ -9,7 +9,7 @@
 // focused cell.
 //
 // The interfaces read the window through its public queries; its
-// announcer (announcer.h), made while something listens, tells what
+// announcer (listener.h), made while something listens, tells what
 // changed.  Each interface makes its children the first time they are
 // asked for, and gives them up when it goes.
 #pragma once

@@ -150,13 +150,6 @@ QString Capitalized(const QString& text)
     return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
 }
 
-// Whether the game has a board to speak of: one running or paused, or the
-// last one after its end.
-bool HasBoard(const TGame& game)
-{
-    return game.State() != TGameState::NoGame || game.Outcome().has_value();
-}
-
 // What is said before an answer while the game is paused.
 QString PausedPrefix(TGameState state)
 {
@@ -346,12 +339,12 @@ QString NotNow(const TGame& game, bool cursorShown)
 
 QString NoDrain(const TGame& game)
 {
-    return HasBoard(game) ? QStringLiteral("Na planszy nie ma odpływu.") : NoGame();
+    return game.HasBoard() ? QStringLiteral("Na planszy nie ma odpływu.") : NoGame();
 }
 
 QString BoardNow(const TGame& game)
 {
-    if (!HasBoard(game))
+    if (!game.HasBoard())
         return NoGame();
     const TBoard& board = game.Board();
     QString source, drain;
@@ -380,7 +373,7 @@ QString BoardNow(const TGame& game)
 
 QString PipelineNow(const TGame& game)
 {
-    if (!HasBoard(game))
+    if (!game.HasBoard())
         return NoGame();
     const TPipelineEnd end = game.PipelineEnd();
     const QString pieces = Counted(end.Pieces, "element", "elementy", "elementów");
@@ -443,30 +436,19 @@ QString ScoreNow(const TGame& game)
            QStringLiteral("Punkty %1, poziom %2.").arg(game.Score()).arg(LevelWord(game.Level()));
 }
 
-QString MenuItem(const QString& caption)
+QString MenuItem(const QString& action)
 {
     static const struct {
-        const char* Caption;
+        const char* Action;
         const char* Said;
     } items[] = {
-        {"Wstrzymaj/wznów grę", "Wstrzymaj lub wznów grę"},
-        {"O programie...", "O programie"},
+        {"Pauza1", "Wstrzymaj lub wznów grę"},
+        {"Oprogramie1", "O programie"},
     };
     for (const auto& item : items)
-        if (caption == QString::fromUtf8(item.Caption))
+        if (action == QLatin1String(item.Action))
             return QString::fromUtf8(item.Said);
     return {};
-}
-
-QString AboutProgram(const QString& version)
-{
-    return QStringLiteral("Gra Kranolit, wersja ") + version;
-}
-
-QString Address(const QUrl& address)
-{
-    const QString path = address.path() == QStringLiteral("/") ? QString() : address.path();
-    return QStringLiteral("Strona gry ") + address.host() + path;
 }
 
 }  // namespace Spoken

@@ -90,13 +90,8 @@ QString BoardNow(const TGame& game);
 // lies there), or that it reaches the drain.
 QString PipelineNow(const TGame& game);
 
-// The spoken form of a menu item whose caption holds punctuation, or an
-// empty string when the caption reads well as it is.
-QString MenuItem(const QString& caption);
-// The About box's lines as a screen reader reads them: it reads only the
-// lines of three words or more, so the name says the version with it; and
-// the address without its scheme.
-QString AboutProgram(const QString& version);
-QString Address(const QUrl& address);
+// The spoken form of a menu item, by the action's name, whose caption holds
+// punctuation, or an empty string when the caption reads well as it is.
+QString MenuItem(const QString& action);
 
 }  // namespace Spoken

@@ -1,5 +1,5 @@
 // The shape of the game's accessible tree, which the interfaces build
-// (accessible.cpp) and the announcer names its events by (announcer.cpp):
+// (accessible.cpp) and the announcer names its events by (screenreader.cpp):
 // the main window's children before its widgets, and the board's cells.
 #pragma once
 
@@ -10,7 +10,7 @@
 namespace Tree {
 
 // A notification slot a message is shown in; four, taken in turn (see
-// announcer.cpp for why four).  From Qt 6.8 on a message is an announcement
+// screenreader.cpp for why four).  From Qt 6.8 on a message is an announcement
 // that carries its words, and the tree has no slots.
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 inline constexpr int MessageSlots = 0;

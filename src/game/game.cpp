@@ -12,13 +12,7 @@ void TGame::NewGame(TLevel level)
     // The steps draw their random numbers in this order: the source, the
     // drain, the obstacles, then the pieces of the queue.  One state of the
     // generator therefore always gives the same game.
-    SetLevel(level);
-    GameScore = 0;
-    Front = TWaterFront{};
-    SourceCell = {-1, -1};
-    LastOutcome.reset();
-    GameQueue.Clear();
-    GameBoard = TBoard();
+    Reset(level);
     PlaceSource();
     PlaceDrain();
     PlaceObstacles();
@@ -27,12 +21,7 @@ void TGame::NewGame(TLevel level)
 
 void TGame::StartOn(TLevel level, TBoard board)
 {
-    SetLevel(level);
-    GameScore = 0;
-    Front = TWaterFront{};
-    SourceCell = {-1, -1};
-    LastOutcome.reset();
-    GameQueue.Clear();
+    Reset(level);
     GameBoard = std::move(board);
     for (int column = 0; column < Columns && Front.Col < 0; ++column)
         for (int row = 0; row < Rows && Front.Col < 0; ++row)
@@ -41,10 +30,18 @@ void TGame::StartOn(TLevel level, TBoard board)
     Start();
 }
 
-void TGame::SetLevel(TLevel level)
+// Everything of the last game given up: an empty board and queue, no
+// water, no score, no outcome, at the level's start delay.
+void TGame::Reset(TLevel level)
 {
     GameLevel = level;
     Delay = LevelTiming(level).StartDelay;
+    GameScore = 0;
+    Front = TWaterFront{};
+    SourceCell = {-1, -1};
+    LastOutcome.reset();
+    GameQueue.Clear();
+    GameBoard = TBoard();
 }
 
 // A cell of the board's interior, columns 1..12 and rows 1..8: the column

@@ -128,6 +128,9 @@ public:
     // How the last game ended; nothing before the first end, and from a new
     // game on until that one ends.
     const std::optional<TOutcome>& Outcome() const { return LastOutcome; }
+    // Whether there is a board to look over: a game running or paused, or
+    // the last one after its end.
+    bool HasBoard() const { return State() != TGameState::NoGame || LastOutcome.has_value(); }
     const TBoard& Board() const { return GameBoard; }
     const TQueue& Queue() const { return GameQueue; }
 
@@ -141,7 +144,7 @@ private:
     // costs points.  Returns the points taken.
     int PutElement(std::unique_ptr<TGridElement> element, TCell cell);
 
-    void SetLevel(TLevel level);
+    void Reset(TLevel level);
     void PlaceSource();
     void PlaceDrain();
     void PlaceObstacles();

@@ -1,6 +1,7 @@
 // Playing from the keyboard: the arrow keys move a cursor over the board's
-// cells, Space or Enter lays the head of the queue where it stands (once a
-// press: a held key lays no more), F10 opens the menus.  The cursor is a
+// cells, L takes it to where the pipeline ends and O to the cell in front
+// of the drain, Space or Enter lays the head of the queue where it stands
+// (once a press: a held key lays no more), F10 opens the menus.  The cursor is a
 // frame over its cell in the frame the window shows; the back buffer never
 // holds it.
 #include "main/mainform.h"
@@ -128,7 +129,7 @@ bool TMainForm::KeyPressed(int key, bool held)
     // The cursor goes over the board of a game running or paused, and over
     // the last game's board once it has ended, to look it over; a piece is
     // laid only while the game runs.
-    const bool board = GameState() != TGameState::NoGame || Game.Outcome().has_value();
+    const bool board = Game.HasBoard();
     switch (key) {
     case Qt::Key_Left:
     case Qt::Key_Up:

@@ -142,6 +142,16 @@ void TMainForm::CreateMenus()
     N2 = Pomoc1->addSeparator();
     Oprogramie1 = Pomoc1->addAction(QStringLiteral("O programie..."));
     OnTriggered(Oprogramie1, this, "otwierania okna O programie", &TMainForm::Oprogramie1Click);
+    // Each item is known by its name (what a screen reader is to read of
+    // it is looked up by that name, not by its caption).
+    const std::pair<QAction*, const char*> names[] = {
+        {Nowagra1, "Nowagra1"},       {Pauza1, "Pauza1"},
+        {Zakocz1, "Zakocz1"},         {LatwyPoziom, "LatwyPoziom"},
+        {SredniPoziom, "SredniPoziom"}, {EkspertPoziom, "EkspertPoziom"},
+        {Zasadygry1, "Zasadygry1"},   {Oprogramie1, "Oprogramie1"},
+    };
+    for (const auto& [item, name] : names)
+        item->setObjectName(QString::fromLatin1(name));
     CloseMenusWithKeys();
 }
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "game/game.h"
-#include "main/announcer.h"
+#include "main/listener.h"
 #include "main/frame.h"
 #include "main/statusline.h"
 #include "platform/dialogs.h"
@@ -109,7 +109,7 @@ public:
     TStatusLine StatusShown() const;
     const TGame& Rules() const { return Game; }
 
-    // Who makes the windows' announcers (announcer.h).  A window asks for
+    // Who makes the windows' announcers (listener.h).  A window asks for
     // one as it is made and again when it is told that listeners came, and
     // drops it when they went: it holds one only while something listens.
     static void SetAnnouncerMaker(TAnnouncerMaker maker);

@@ -41,7 +41,8 @@ class TDragHandle : public QWidget {
 public:
     TDragHandle(TMainForm& form, QWidget* parent);
 
-    // dmAutomatic: a left press starts a drag.  dmManual: it does nothing.
+    // The handle's drag mode: set, a left press starts a drag; unset, it
+    // does nothing.
     bool AutomaticDrag = true;
 
     // Sets the pointer's shape over the handle, if it is another.

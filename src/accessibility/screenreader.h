@@ -9,7 +9,7 @@
 #pragma once
 
 #include "accessibility/tree.h"
-#include "main/announcer.h"
+#include "main/listener.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -43,11 +43,6 @@ public:
     // announcer's.
     static bool Telling();
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    // The message shown in a notification slot.
-    const QString& Message(int slot) const;
-#endif
-
     // A move of the cursor this many milliseconds or less after the one
     // before is told once the arrow has come up.
     static constexpr int FocusPause = 150;
@@ -76,7 +71,7 @@ private:
 
     TMainForm& Form;
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    std::array<QString, Tree::MessageSlots> Messages;
+    // The slot the next message is shown in.
     int NextMessage = 0;
 #endif
     // The cell last given the focus, until the board takes it back, and a

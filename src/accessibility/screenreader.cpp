@@ -1,4 +1,4 @@
-#include "accessibility/announcer.h"
+#include "accessibility/screenreader.h"
 
 #include "accessibility/spoken.h"
 #include "main/mainform.h"
@@ -84,12 +84,6 @@ TScreenReaderAnnouncer::TScreenReaderAnnouncer(TMainForm& form)
     });
 }
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-const QString& TScreenReaderAnnouncer::Message(int slot) const
-{
-    return Messages.at(std::size_t(slot));
-}
-#endif
 
 // Orca 43 hears news from a Qt 6.4 program only as a notification that
 // appears: the window shows a notification object, and Orca speaks its name
@@ -114,7 +108,8 @@ void TScreenReaderAnnouncer::Say(const QString& text)
     QAccessibleInterface* target = Child(Interface(&Form), Tree::FirstMessage + slot);
     // The slot's earlier message goes, and the new one appears in it.
     Send(target, QAccessible::ObjectHide);
-    Messages.at(std::size_t(slot)) = text;
+    if (target)
+        target->setText(QAccessible::Name, text);
     Send(target, QAccessible::ObjectShow);
 #endif
 }
@@ -449,7 +444,6 @@ void TScreenReaderAnnouncer::ActivationChanged()
         Settle.start(SettlePause);
 }
 
-// The About box's name and address, as a screen reader is to read them.
 // A side window pauses a running game as it opens, where a screen reader
 // hears the window rather than the pause: once it has gone, the pause is
 // told.
@@ -460,10 +454,4 @@ void TScreenReaderAnnouncer::SideWindowOpening(QWidget& window)
             if (Form.GameState() == TGameState::Paused)
                 News(Spoken::Paused(), true);
         });
-    auto* name = window.findChild<QLabel*>(QStringLiteral("ProductName"));
-    auto* version = window.findChild<QLabel*>(QStringLiteral("Version"));
-    if (name && version)
-        name->setAccessibleName(Spoken::AboutProgram(version->text()));
-    if (auto* address = window.findChild<QLabel*>(QStringLiteral("Comments")))
-        address->setAccessibleName(Spoken::Address(QUrl(address->text())));
 }
