@@ -723,7 +723,7 @@ TEST_F(AccessibleWindow, NothingIsSpokenWhileNothingListens)
     }
     // The keys that speak are not taken either.
     StartOn({{{1, 1}, "START_RIGHT"}});
-    for (const Qt::Key k : {Qt::Key_K, Qt::Key_W, Qt::Key_P}) {
+    for (const Qt::Key k : {Qt::Key_K, Qt::Key_W, Qt::Key_P, Qt::Key_M, Qt::Key_R}) {
         QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
         QCoreApplication::sendEvent(Form.get(), &press);
         EXPECT_FALSE(press.isAccepted()) << k;

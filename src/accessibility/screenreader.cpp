@@ -1,6 +1,7 @@
 #include "accessibility/screenreader.h"
 
 #include "accessibility/spoken.h"
+#include "main/keys.h"
 #include "main/mainform.h"
 
 #include "platform/heldkeys.h"
@@ -357,26 +358,29 @@ bool TScreenReaderAnnouncer::KeyAsked(int key, bool held)
 {
     const TGame& game = Form.Rules();
     QString answer;
-    switch (key) {
-    case Qt::Key_K: answer = Spoken::QueueNow(game); break;
-    case Qt::Key_W: answer = Spoken::WaterNow(game); break;
-    case Qt::Key_P: answer = Spoken::ScoreNow(game); break;
-    case Qt::Key_M: answer = Spoken::BoardNow(game); break;
-    case Qt::Key_R:
-    case Qt::Key_L:
-        // L moves the cursor to where R says the pipeline ends; it comes
-        // here only when there is no such place.
-        answer = Spoken::PipelineNow(game);
+    switch (Keys::Use(key).Role) {
+    case TKeyRole::Speaks:
+        switch (key) {
+        case Qt::Key_K: answer = Spoken::QueueNow(game); break;
+        case Qt::Key_W: answer = Spoken::WaterNow(game); break;
+        case Qt::Key_P: answer = Spoken::ScoreNow(game); break;
+        case Qt::Key_M: answer = Spoken::BoardNow(game); break;
+        case Qt::Key_R: answer = Spoken::PipelineNow(game); break;
+        default: break;
+        }
         break;
-    case Qt::Key_O: answer = game.DrainInlet() ? Spoken::NotNow(game, true) : Spoken::NoDrain(game); break;
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_F3: answer = Spoken::NotNow(game, Form.Cursor().has_value()); break;
+    case TKeyRole::Plays:
+        // A key that plays comes here when the window did not take it.
+        switch (key) {
+        case Qt::Key_L:
+            // L moves the cursor to where R says the pipeline ends: there
+            // is no such place.
+            answer = Spoken::PipelineNow(game);
+            break;
+        case Qt::Key_O: answer = game.DrainInlet() ? Spoken::NotNow(game, true) : Spoken::NoDrain(game); break;
+        default: answer = Spoken::NotNow(game, Form.Cursor().has_value()); break;
+        }
+        break;
     default: return false;
     }
     if (answer.isEmpty())

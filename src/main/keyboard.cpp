@@ -6,6 +6,7 @@
 // holds it.
 #include "main/mainform.h"
 
+#include "main/keys.h"
 #include "platform/application.h"
 #include "platform/heldkeys.h"
 
@@ -81,11 +82,13 @@ void TMainForm::CloseMenusWithKeys()
 
 void TMainForm::keyPressEvent(QKeyEvent* event)
 {
-    // Space and Enter lay one piece a press: the repeats of a held one do
-    // nothing (the arrows repeat, to move the cursor along).
+    // A key that acts once a press does nothing with the repeats of a held
+    // one (keypad Enter among them, which the application's rule lets by
+    // with its keypad modifier); the arrows repeat, to move the cursor
+    // along.
     const int key = event->key();
     const bool repeats = HeldKeys().Repeats(*event);
-    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && repeats) {
+    if (repeats && Keys::Use(key).Role == TKeyRole::Plays && !Keys::Use(key).EveryRepeat) {
         event->accept();
         return;
     }

@@ -12,16 +12,10 @@
 
 namespace {
 
-// The keys that act once a press in every window of the program: their
-// repeats do nothing, while the arrows' (and the keys that move through a
-// text) go on moving.
-bool ActsOncePerPress(const QKeyEvent& key)
+TApplication::TKeyRule& OncePerPress()
 {
-    if (key.modifiers() & ~Qt::ShiftModifier)
-        return false;
-    const int code = key.key();
-    return code == Qt::Key_Space || code == Qt::Key_Return || code == Qt::Key_Enter || code == Qt::Key_Escape ||
-           (code >= Qt::Key_F1 && code <= Qt::Key_F12) || (code >= Qt::Key_A && code <= Qt::Key_Z);
+    static TApplication::TKeyRule rule = nullptr;
+    return rule;
 }
 
 // The window of the screen a key event goes to: the window system hands it
@@ -41,6 +35,11 @@ const QObject* WindowOf(const QObject* receiver)
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+}
+
+void TApplication::SetActsOncePerPress(TKeyRule rule)
+{
+    OncePerPress() = rule;
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
@@ -68,7 +67,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
         // repeats a key as a release and a press), the last one too.
         const bool repeat = type == QEvent::KeyPress ? HeldKeys().Repeats(key)
                                                      : key.isAutoRepeat() || HeldKeys().Repeating(key.key());
-        if (repeat && type == QEvent::KeyPress && ActsOncePerPress(key))
+        if (repeat && type == QEvent::KeyPress && OncePerPress() && OncePerPress()(key))
             return true;
         if (repeat) {
             QKeyEvent own(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),

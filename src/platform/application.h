@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QKeyEvent>
 
 #include <exception>
 
@@ -12,10 +13,15 @@ class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
 
+    // Which keys act once a press in every window of the program: their
+    // repeats go nowhere.  Set by the program (the game's key table).
+    using TKeyRule = bool (*)(const QKeyEvent& key);
+    static void SetActsOncePerPress(TKeyRule rule);
+
     // Shows every key event to the held keys (heldkeys.h) first; lets the
-    // repeats of a held key that acts once a press (Space, Enter, Escape,
-    // the letters, the function keys) go no further, and hands the others'
-    // on as the program's own events, past assistive technology.  Also the
+    // repeats of a held key that acts once a press go no further, and
+    // hands the others' on as the program's own events, past assistive
+    // technology.  Also the
     // last net for an exception that escapes an event handler not run
     // through RunGuarded (below), as the main window's handlers are.  By
     // the time it arrives here it has unwound through the toolkit's frames,
