@@ -102,6 +102,9 @@ private:
 
 class AccessibleWindow : public FormFixture {
 public:
+    // The announcers' waits run on this clock, which moves only when a test
+    // advances it.
+    TSpeechClockScope Clock;
     std::vector<TSeenEvent> Events;
     std::optional<TListening> Listening;
 
@@ -240,7 +243,15 @@ public:
     }
 
     // The cursor's moves are told a moment after the last of a quick row.
-    static void LetTheCursorStand() { QTest::qWait(TScreenReaderAnnouncer::FocusPause + 100); }
+    void LetTheCursorStand() { Wait(TScreenReaderAnnouncer::FocusPause + 100); }
+    // Time passes for the announcers, and for what the window does with
+    // the events posted meanwhile.
+    void Wait(int milliseconds)
+    {
+        QCoreApplication::processEvents();
+        Clock.Advance(milliseconds);
+        QCoreApplication::processEvents();
+    }
 };
 
 // Every child names its parent, and the parent knows its index.
@@ -889,7 +900,7 @@ TEST_F(AccessibleWindow, ArrowsInAQuickRowOrHeldAreToldOnceTheyComeUp)
     EXPECT_EQ(focused(), QList<QAccessibleInterface*>{CellAt(5, 5)});
     Events.clear();
     for (int i = 0; i < 4; ++i) {
-        QTest::qWait(TScreenReaderAnnouncer::FocusPause + 30);
+        Wait(TScreenReaderAnnouncer::FocusPause + 30);
         Send(window, Qt::Key_Left, TStroke::ClientRepeat, now += 200);
     }
     ASSERT_EQ(Seam->CursorCell(), (TCell{1, 5}));
@@ -1037,7 +1048,7 @@ TEST_F(AccessibleWindow, TheMenusLeaveTheFocusWhereItWas)
     ASSERT_NE(QApplication::activePopupWidget(), nullptr);
     key(Qt::Key_Escape);
     ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
-    QTest::qWait(50);
+    Wait(50);
     for (const TSeenEvent& e : EventsOf(QAccessible::Focus))
         EXPECT_NE(e.Target->role(), QAccessible::Cell) << e.Name.toStdString();
 
@@ -1213,13 +1224,13 @@ TEST_F(AccessibleWindow, PauseAndResumeAreToldOnceTheWindowIsBack)
     ASSERT_EQ(Form->GameState(), TGameState::Paused);
     Form->setWindowState(Qt::WindowNoState);
     ASSERT_EQ(Form->GameState(), TGameState::Running);
-    QTest::qWait(TScreenReaderAnnouncer::SettlePause + 100);
+    Wait(TScreenReaderAnnouncer::SettlePause + 100);
     EXPECT_EQ(told(), QStringList{});
     Form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    QTest::qWait(TScreenReaderAnnouncer::SettlePause / 2);
+    Wait(TScreenReaderAnnouncer::SettlePause / 2);
     EXPECT_EQ(told(), QStringList{});
-    QTest::qWait(TScreenReaderAnnouncer::SettlePause);
+    Wait(TScreenReaderAnnouncer::SettlePause);
     EXPECT_EQ(told(), (QStringList{QStringLiteral("Gra wznowiona."), QStringLiteral("(the cursor's cell)")}));
 
     // The rules window pauses the game as it opens; once it has gone and
@@ -1232,7 +1243,7 @@ TEST_F(AccessibleWindow, PauseAndResumeAreToldOnceTheWindowIsBack)
     ASSERT_EQ(Form->GameState(), TGameState::Paused);
     Form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    QTest::qWait(TScreenReaderAnnouncer::SettlePause + 100);
+    Wait(TScreenReaderAnnouncer::SettlePause + 100);
     const QStringList afterRules = told();
     ASSERT_GE(afterRules.size(), 2);
     EXPECT_EQ(afterRules.mid(afterRules.size() - 2),
@@ -1264,11 +1275,11 @@ TEST_F(AccessibleWindow, TheResultIsToldAgainOnceAKeyHeldAsItAppearedComesUp)
                               if (held)
                                   for (int i = 0; i < 5; ++i)
                                       Send(window, Qt::Key_Left, TStroke::ServerRepeat, now += 40);
-                              QTest::qWait(TScreenReaderAnnouncer::KeyUpPause + 50);
+                              Wait(TScreenReaderAnnouncer::KeyUpPause + 50);
                               whileHeld = Said();
                               if (held)
                                   Send(window, Qt::Key_Left, TStroke::Up, now += 40);
-                              QTest::qWait(TScreenReaderAnnouncer::KeyUpPause + 50);
+                              Wait(TScreenReaderAnnouncer::KeyUpPause + 50);
                               afterUp = Said();
                               Events.clear();
                               Send(window, Qt::Key_P, TStroke::Tap, now += 500);

@@ -65,24 +65,19 @@ bool TScreenReaderAnnouncer::Telling()
 
 TScreenReaderAnnouncer::TScreenReaderAnnouncer(TMainForm& form)
     : Form(form)
-{
-    FocusLater.setSingleShot(true);
-    FocusLater.setInterval(KeyUpPause);
-    connect(&FocusLater, &QTimer::timeout, this, [this] {
+    , FocusLater([this] {
         if (FocusPending && Form.Cursor())
             TellFocus();
         FocusPending = false;
-    });
-    Settle.setSingleShot(true);
-    connect(&Settle, &QTimer::timeout, this, [this] { TellNews(); });
-    KeysUp.setSingleShot(true);
-    KeysUp.setInterval(KeyUpPause);
-    connect(&KeysUp, &QTimer::timeout, this, [this] {
+    })
+    , Settle([this] { TellNews(); })
+    , KeysUp([this] {
         if (ResultAgain && !HeldKeys().AnyDown()) {
             ResultAgain = false;
             Say(ResultShown);
         }
-    });
+    })
+{
 }
 
 
@@ -182,16 +177,16 @@ void TScreenReaderAnnouncer::TellFocus()
 void TScreenReaderAnnouncer::News(const QString& text, bool back)
 {
     Pending = text;
-    const int since = SinceActivation.isValid() ? int(SinceActivation.elapsed()) : SettlePause;
+    const int since = ActivatedAt ? int(SpeechClock::Now() - *ActivatedAt) : SettlePause;
     const bool here = Form.isActiveWindow() && !QApplication::activeModalWidget();
     if (here && since >= SettlePause && !back) {
-        Settle.stop();
+        Settle.Stop();
         TellNews();
         return;
     }
     PendingFocus = true;
     if (here)
-        Settle.start(back ? SettlePause : SettlePause - since);
+        Settle.Start(back ? SettlePause : SettlePause - since);
 }
 
 void TScreenReaderAnnouncer::TellNews()
@@ -268,7 +263,7 @@ void TScreenReaderAnnouncer::ResultDown()
     QCoreApplication::instance()->removeEventFilter(this);
     ResultShown.clear();
     ResultAgain = false;
-    KeysUp.stop();
+    KeysUp.Stop();
 }
 
 // While the box with the result is up: each key let go may be the last one
@@ -280,7 +275,7 @@ bool TScreenReaderAnnouncer::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyRelease) {
         ResultAgain = ResultAgain || HeldKeys().Repeating(static_cast<const QKeyEvent*>(event)->key());
         if (ResultAgain)
-            KeysUp.start();
+            KeysUp.Start(KeyUpPause);
     } else if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<const QKeyEvent*>(event);
         QWidget* box = QApplication::activeModalWidget();
@@ -312,9 +307,10 @@ void TScreenReaderAnnouncer::CursorMoved(bool atEdge, bool held)
     // window waits for its answer).  The focus is told at once for a press
     // after a pause; for the repeats of a held arrow, or a quick row of
     // presses, once the arrow has come up (ArrowReleased).
-    const bool soon = FocusPacer.isValid() && FocusPacer.elapsed() < FocusPause;
-    FocusPacer.start();
-    FocusLater.stop();
+    const std::int64_t now = SpeechClock::Now();
+    const bool soon = LastMove && now - *LastMove < FocusPause;
+    LastMove = now;
+    FocusLater.Stop();
     FocusPending = held || soon;
     if (FocusPending)
         return;
@@ -334,12 +330,12 @@ void TScreenReaderAnnouncer::CursorMoved(bool atEdge, bool held)
 void TScreenReaderAnnouncer::ArrowReleased()
 {
     if (FocusPending)
-        FocusLater.start();
+        FocusLater.Start(KeyUpPause);
 }
 
 void TScreenReaderAnnouncer::CursorHidden()
 {
-    FocusLater.stop();
+    FocusLater.Stop();
     FocusPending = false;
     TellHint();
     if (FocusTold) {
@@ -434,18 +430,18 @@ void TScreenReaderAnnouncer::ActivationChanged()
 {
     if (QApplication::activePopupWidget())
         TellMenuFocus();
-    SinceActivation.start();
+    ActivatedAt = SpeechClock::Now();
     if (!Form.isActiveWindow()) {
         // The screen reader's focus leaves with the window.
         FocusTold.reset();
-        Settle.stop();
+        Settle.Stop();
         return;
     }
     // Back in the window: the box with the result has gone.
     if (!QApplication::activeModalWidget())
         ResultDown();
     if (!Pending.isEmpty())
-        Settle.start(SettlePause);
+        Settle.Start(SettlePause);
 }
 
 // A side window pauses a running game as it opens, where a screen reader

@@ -8,10 +8,10 @@
 // of the last game, the news that waits for the window to be active again.
 #pragma once
 
+#include "accessibility/speechclock.h"
 #include "accessibility/tree.h"
 #include "main/listener.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -84,9 +84,9 @@ private:
     bool HintShown = true;
     // The time since the cursor last moved, whether telling its focus is
     // put off until the arrow comes up, and the wait for a key really up.
-    QElapsedTimer FocusPacer;
+    std::optional<std::int64_t> LastMove;
     bool FocusPending = false;
-    QTimer FocusLater;
+    TSpeechTimer FocusLater;
     // The edge was said for the press against it.
     bool EdgeTold = false;
     // News that waits for the window to have been active a moment (a pause
@@ -95,12 +95,12 @@ private:
     // changed.
     QString Pending;
     bool PendingFocus = false;
-    QTimer Settle;
-    QElapsedTimer SinceActivation;
+    TSpeechTimer Settle;
+    std::optional<std::int64_t> ActivatedAt;
     // The result of the game just ended, while its box is up, and whether
     // it is told again once every key is up (a key held as the box
     // appeared has the screen reader echo its repeats over the box).
     QString ResultShown;
     bool ResultAgain = false;
-    QTimer KeysUp;
+    TSpeechTimer KeysUp;
 };
