@@ -4,23 +4,29 @@ X server.
 
 Usage: bench/drag_cpu.py [--rounds N] [--seconds S] BINARY [BINARY...]
 
-Each binary is started in turn, in a virtual X display (Xvfb) with a window
-manager (openbox), and a game is started with F2.  The head piece is picked
+Each binary is started in turn, in the virtual X display (Xvfb) with a
+window manager (openbox) of the tests' private session (tests/xsession.py),
+and a game is started with F2.  The head piece is picked
 up and the pointer is moved over the board by xdotool, a few hundred times a
 second, for S seconds (shorter than the first level's start delay, so the
 water does not run); the process's own processor time (user and system)
 over that stretch is divided by the number of moves.  The binaries take
 turns for N rounds, so that both meet the machine in the same state, and
-each one's median is printed.  Needs xvfb, openbox, xdotool and imagemagick
-(for finding the client area).
+each one's median is printed.  Should the session fail, it prints what
+failed and the session's logs (each game's output among them), and exits
+with status 1.  Needs xvfb, openbox, xdotool and imagemagick (for finding
+the client area).
 """
 import os
 import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+from xsession import START_TIMEOUT, Interrupted, Session, print_failure, wait_for  # noqa: E402
 
 BACKDROP = (0, 140, 157)
 HANDLE = (47, 253)
@@ -33,12 +39,16 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICKS
 
 
+# The session's screen.
+WIDTH, HEIGHT = 1280, 1024
+
+
 def client_origin(env):
     """The client area's top-left corner on the screen: the first row, from
     the top, that holds a run of the backdrop colour, where that run starts."""
     data = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], env=env, capture_output=True,
                           check=True).stdout
-    width = 1280
+    width = WIDTH
     backdrop = bytes(BACKDROP)
     for row in range(len(data) // (width * 3)):
         line = data[row * width * 3:(row + 1) * width * 3]
@@ -50,19 +60,15 @@ def client_origin(env):
     raise RuntimeError("client area not found")
 
 
-def one_round(binary, env, seconds):
-    game = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+def one_round(session, binary, seconds, name):
+    """One binary's round; its output goes to the session's log `name`."""
+    env = session.env
+    game = session.game(binary, name=name)
     try:
-        window = None
-        for _ in range(100):
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(game.pid), "--name", "^Kranolit$"],
-                                   env=env, capture_output=True, text=True).stdout.split()
-            if found:
-                window = found[0]
-                break
-            time.sleep(0.1)
-        if not window:
-            raise RuntimeError("no window")
+        def shown():
+            session.check_running(name, game)
+            return session.windows("Kranolit", pid=game.pid)
+        window = wait_for(f"the window of {name}", shown, timeout=START_TIMEOUT)[0]
         time.sleep(1.0)
         left, top = client_origin(env)
         run = lambda *args: subprocess.run(["xdotool", *map(str, args)], env=env, check=True)
@@ -84,8 +90,8 @@ def one_round(binary, env, seconds):
         before = cpu_seconds(game.pid)
         profiler = None
         if os.environ.get("DRAG_CPU_PERF"):
-            profiler = subprocess.Popen(["perf", "record", "-e", "cpu-clock", "-F", "2000", "--call-graph", "dwarf,16384", "-o",
-                                         os.environ["DRAG_CPU_PERF"], "-p", str(game.pid)],
+            profiler = subprocess.Popen(["perf", "record", "-e", "cpu-clock", "-F", "2000", "--call-graph",
+                                         "dwarf,16384", "-o", os.environ["DRAG_CPU_PERF"], "-p", str(game.pid)],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         subprocess.run(["xdotool", *script], env=env, check=True)
         if profiler:
@@ -98,8 +104,7 @@ def one_round(binary, env, seconds):
         run("mouseup", 1)
         return spent / moves
     finally:
-        game.terminate()
-        game.wait(5)
+        session.stop(game)
 
 
 def main():
@@ -118,30 +123,26 @@ def main():
     for tool in ("Xvfb", "openbox", "xdotool", "import"):
         if not shutil.which(tool):
             sys.exit(f"drag_cpu: {tool} is not installed")
-    display = next(n for n in range(150, 250) if not os.path.exists(f"/tmp/.X{n}-lock"))
-    env = dict(os.environ, DISPLAY=f":{display}")
-    env.pop("QT_QPA_PLATFORM", None)
-    env.pop("WAYLAND_DISPLAY", None)
-    server = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(1.0)
-    manager = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(0.5)
+    results = {binary: [] for binary in args}
     try:
-        results = {binary: [] for binary in args}
-        for r in range(rounds):
-            for binary in args:
-                results[binary].append(one_round(binary, env, seconds))
-        for binary, values in results.items():
-            print(f"{binary}: {statistics.median(values) * 1000:.3f} ms a move "
-                  f"(rounds: {', '.join(f'{v * 1000:.3f}' for v in values)})")
-        if len(args) == 2:
-            a, b = (statistics.median(results[x]) for x in args)
-            print(f"ratio {args[1]} / {args[0]}: {b / a:.2f}")
-    finally:
-        manager.terminate()
-        server.terminate()
+        # Should the session fail: what failed, then its logs.
+        with Session(prefix="kranolit-drag-") as session:
+            session.on_failure.append(print_failure)
+            session.display(f"{WIDTH}x{HEIGHT}x24")
+            session.window_manager()
+            for r in range(rounds):
+                for i, binary in enumerate(args):
+                    results[binary].append(one_round(session, binary, seconds, f"game {i + 1}, round {r + 1}"))
+    except (Exception, Interrupted):
+        return 1
+    for binary, values in results.items():
+        print(f"{binary}: {statistics.median(values) * 1000:.3f} ms a move "
+              f"(rounds: {', '.join(f'{v * 1000:.3f}' for v in values)})")
+    if len(args) == 2:
+        a, b = (statistics.median(results[x]) for x in args)
+        print(f"ratio {args[1]} / {args[0]}: {b / a:.2f}")
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -17,7 +17,8 @@ and a quiet moment has passed, as a person presses them.
 
 Prints, for each key and phase, the number of presses, the median and the
 90th percentile in milliseconds.  A benchmark, not a test: it fails only
-when the session cannot be set up.
+when the session cannot be set up (or a tool fails), and then prints what
+failed and the session's logs, and exits with status 1.
 """
 import os
 import re
@@ -27,7 +28,7 @@ import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
-from xsession import Session, news, wait_for  # noqa: E402
+from xsession import Interrupted, Session, news, print_failure, wait_for  # noqa: E402
 
 SEED = 16
 QUIET = 0.35  # after an answer, before the next key
@@ -67,42 +68,44 @@ def main():
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 4
     results = {}  # (key, phase) -> [seconds]
     missed = 0
-    session = Session(prefix="kranolit-latency-", time_limit=1800)
     try:
-        capture = session.speaking_desktop()
-        game = session.game(game_path, f"--seed={SEED}", "--level=3", accessibility=True)
-        window = session.game_window(game)
-        session.xdotool("windowactivate", "--sync", window, check=False)
-        wait_for("the game's window to have the keyboard", lambda: session.active_window() == window)
-        capture.quiet(1.5)
-        for _ in range(rounds):
-            session.xdotool("key", "F2")
-            capture.quiet(1.0)
-            mark = len(capture.utterances())
-            started = time.monotonic()
-            since = lambda: " | ".join(capture.utterances()[mark:])
-            # Round after round until the game ends (its box takes the
-            # keyboard), or two minutes have passed.
-            while game.poll() is None and session.active_window() == window and time.monotonic() - started < 120:
-                phase = "while it flows" if re.search(r"woda ruszyła", since(), re.I) else "before the water"
-                for key in ROUND:
-                    seconds = measure(session, capture, key, ANSWERS[key])
-                    if seconds is None:
-                        missed += 1
-                    else:
-                        results.setdefault((key, phase), []).append(seconds)
-                    capture.quiet(QUIET)
-                    if session.active_window() != window or re.search(r"koniec gry", since(), re.I):
+        # Should the session fail: what failed, then its logs.
+        with Session(prefix="kranolit-latency-", time_limit=1800) as session:
+            session.on_failure.append(print_failure)
+            capture = session.speaking_desktop()
+            game = session.game(game_path, f"--seed={SEED}", "--level=3", accessibility=True)
+            window = session.game_window(game)
+            session.xdotool("windowactivate", "--sync", window, check=False)
+            wait_for("the game's window to have the keyboard", lambda: session.active_window() == window)
+            capture.quiet(1.5)
+            for _ in range(rounds):
+                session.xdotool("key", "F2")
+                capture.quiet(1.0)
+                mark = len(capture.utterances())
+                started = time.monotonic()
+                since = lambda: " | ".join(capture.utterances()[mark:])
+                # Round after round until the game ends (its box takes the
+                # keyboard), or two minutes have passed.
+                while game.poll() is None and session.active_window() == window and time.monotonic() - started < 120:
+                    phase = "while it flows" if re.search(r"woda ruszyła", since(), re.I) else "before the water"
+                    for key in ROUND:
+                        seconds = measure(session, capture, key, ANSWERS[key])
+                        if seconds is None:
+                            missed += 1
+                        else:
+                            results.setdefault((key, phase), []).append(seconds)
+                        capture.quiet(QUIET)
+                        if session.active_window() != window or re.search(r"koniec gry", since(), re.I):
+                            break
+                # The box with the result, if it is up, and on to the next game.
+                for _ in range(20):
+                    if session.active_window() == window:
                         break
-            # The box with the result, if it is up, and on to the next game.
-            for _ in range(20):
-                if session.active_window() == window:
-                    break
-                session.xdotool("key", "Escape")
-                time.sleep(0.5)
-            capture.quiet(1.0)
-    finally:
-        session.close()
+                    session.xdotool("key", "Escape")
+                    time.sleep(0.5)
+                capture.quiet(1.0)
+    except (Exception, Interrupted):
+        return 1
     print(f"| Key | Phase | Presses | Median | 90th percentile |")
     print(f"|---|---|---:|---:|---:|")
     every = []

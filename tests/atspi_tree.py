@@ -26,7 +26,9 @@ platform with Qt's accessibility bridge on and a fixed seed, and reads:
     arrow's; Space's piece in the cell, its message and the queue moved on,
     and the cell's name-change event once the next arrow has moved the
     focus on.
-Every process it starts is ended again, whatever happens.
+On a failure it says what failed and prints the session's processes and
+logs, and exits with status 1.  Every process it starts is ended again,
+whatever happens.
 Needs xvfb, x11-utils, xauth, dbus, at-spi2-core, python3-pyatspi and
 xdotool.
 """
@@ -37,7 +39,7 @@ import sys
 # The shared session, from beside this file; no byte code left in the sources.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import START_TIMEOUT, Failure, Interrupted, Session, fail, wait_for  # noqa: E402
+from xsession import START_TIMEOUT, Interrupted, Session, fail, print_failure, wait_for  # noqa: E402
 
 SEED = 16
 TIMEOUT = 20.0
@@ -256,22 +258,14 @@ def main():
     game = os.path.abspath(sys.argv[1])
     # Qt tells announcements from 6.8 on.
     announcements = tuple(int(n) for n in sys.argv[2].split(".")[:2]) >= (6, 8)
-    session = Session(prefix="kranolit-atspi-", time_limit=110)
-    status = 0
     try:
-        run(session, game, announcements)
-    except (Failure, Interrupted) as error:
-        status = 1
-        print(f"FAIL: {error}")
-        session.dump_logs()
-    except Exception:
-        status = 1
-        import traceback
-        traceback.print_exc()
-        session.dump_logs()
-    finally:
-        session.close()
-    return status
+        # On a failure: what failed, then the session's logs.
+        with Session(prefix="kranolit-atspi-", time_limit=110) as session:
+            session.on_failure.append(print_failure)
+            run(session, game, announcements)
+    except (Exception, Interrupted):
+        return 1
+    return 0
 
 
 if __name__ == "__main__":

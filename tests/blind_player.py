@@ -31,8 +31,11 @@ checked all the same.  It never reads the screen or the accessibility tree.
 
 Prints each game's transcript (the keys, and what Orca said with the time
 since the game started; only the level named by --transcript when given),
-then each result, and exits with 0 when every game was won, 1 otherwise
-(with the session's logs).
+then each result, and exits with 0 when every game was won, 1 otherwise:
+after each game lost it prints the session's logs as they stand and goes on
+to the next level; should the run itself fail (the desktop, a game's
+window, its time limit), it prints the game in play as far as it went, what
+failed and the logs, then the results of the games before.
 """
 import collections
 import os
@@ -43,7 +46,7 @@ import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Failure, Session, fail, wait_for  # noqa: E402
+from xsession import Failure, Interrupted, Session, fail, print_failure, wait_for  # noqa: E402
 
 # Level -> seed: boards whose ways a person who hears this fast can lay in
 # time, one of them with a queue that forces pieces off the way.
@@ -315,36 +318,57 @@ def main():
     if args:
         games = {int(a.split(":")[0]): int(a.split(":")[1]) for a in args}
     outcomes = {}
-    session = Session(prefix="kranolit-blind-", time_limit=120 + 240 * len(games))
+    playing = []   # the game being played: (level, seed, Ear)
+
+    def show(level, seed, ear, cut_short=False):
+        if shown is None or level in shown:
+            print(f"== level {level}, seed {seed}: the game by ear" + (" (cut short) ==" if cut_short else " =="))
+            print("\n".join(ear.transcript))
+
+    def cut_short(error):
+        """The game in play when the run failed, as far as it went, and what
+        failed."""
+        for level, seed, ear in playing:
+            ear.stop()
+            show(level, seed, ear, cut_short=True)
+        print_failure(error)
+
+    ended = None
     try:
-        capture = session.speaking_desktop()
-        for level, seed in games.items():
-            game = session.game(game_path, f"--seed={seed}", f"--level={level}", accessibility=True,
-                                name=f"game-{level}")
-            window = session.game_window(game)
-            session.xdotool("windowactivate", "--sync", window, check=False)
-            wait_for("the game's window to have the keyboard", lambda: session.active_window() == window)
-            capture.quiet(1.5)
-            ear = Ear(capture)
-            try:
-                outcomes[level] = play(session, ear, level)
-            except Failure as failure:
-                outcomes[level] = f"failed: {failure}"
-            finally:
-                ear.stop()
-            if shown is None or level in shown:
-                print(f"== level {level}, seed {seed}: the game by ear ==")
-                print("\n".join(ear.transcript))
-            if not re.search(r"wygrana", outcomes[level], re.I):
-                session.dump_logs()
-            session.stop(game)
-            capture.quiet(1.0)
-    finally:
-        session.close()
-    won = True
+        with Session(prefix="kranolit-blind-", time_limit=120 + 240 * len(games)) as session:
+            session.on_failure.append(cut_short)
+            capture = session.speaking_desktop()
+            for level, seed in games.items():
+                game = session.game(game_path, f"--seed={seed}", f"--level={level}", accessibility=True,
+                                    name=f"game-{level}")
+                window = session.game_window(game)
+                session.xdotool("windowactivate", "--sync", window, check=False)
+                wait_for("the game's window to have the keyboard", lambda: session.active_window() == window)
+                capture.quiet(1.5)
+                ear = Ear(capture)
+                playing.append((level, seed, ear))
+                try:
+                    outcomes[level] = play(session, ear, level)
+                except Failure as failure:
+                    outcomes[level] = f"failed: {failure}"
+                finally:
+                    ear.stop()
+                playing.clear()
+                show(level, seed, ear)
+                # A game lost: the logs as they stand at its end, and on
+                # to the next level.
+                if not re.search(r"wygrana", outcomes[level], re.I):
+                    session.dump_all()
+                session.stop(game)
+                capture.quiet(1.0)
+    except (Exception, Interrupted) as error:
+        ended = error
+    won = ended is None
     for level, said in outcomes.items():
         print(f"level {level}, seed {games[level]}: {said}")
         won &= bool(re.search(r"wygrana", said, re.I))
+    if ended is not None:
+        print(f"FAIL: {ended}" if isinstance(ended, (Failure, Interrupted)) else f"FAIL: {ended!r}")
     return 0 if won else 1
 
 

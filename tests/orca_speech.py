@@ -5,14 +5,15 @@ Usage: orca_speech.py GAME [--explore]
 
 Starts a private desktop session (tests/xsession.py: Xvfb, D-Bus, the
 accessibility bus with toolkit-accessibility on, openbox), then
-speech-dispatcher with one output module, sd_generic, that appends every
-utterance it is asked to say to a file (each ended by \\x1e) instead of
-saying it, then Orca (43 on Debian 12, 48 on Debian 13) in Polish (pl_PL.UTF-8) on it, then GAME --seed=16
-on the xcb platform with Qt's accessibility bridge on.  It plays a game with
-real key presses (XTest, through xdotool), as a blind player would: after
-each key it waits until Orca has said what is expected (SAYS below, matched
-without regard to case), then until Orca has been quiet for a moment, and
-keeps everything said as the transcript.
+speech-dispatcher with one output module of the tests' own
+(speech_capture.py) that writes down every utterance it is asked to say
+instead of saying it, then Orca (43 on Debian 12, 48 on Debian 13) in
+Polish (pl_PL.UTF-8) on it, then, once Orca has said that it is on and has
+then been quiet, GAME --seed=16 on the xcb platform with Qt's accessibility
+bridge on.  It plays a game with real key presses (XTest, through xdotool),
+as a blind player would: after each key it waits until Orca has said what
+is expected (SAYS below, matched without regard to case), then until Orca
+has been quiet for a moment, and keeps everything said as the transcript.
 
 The game (on the seeded board the source is at column 13, row 2, its outlet
 to the right; the drain at column 5, row 9, open to the left; obstacles at
@@ -72,7 +73,7 @@ import time
 # The shared session, from beside this file; no byte code left in the sources.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import ORCA_ON, Failure, Interrupted, Session, fail, news, wait_for  # noqa: E402
+from xsession import Failure, Interrupted, Session, fail, news, print_failure, wait_for  # noqa: E402
 
 SEED = 16
 STEP_TIMEOUT = 20.0   # for what a key makes Orca say
@@ -276,7 +277,8 @@ class Player:
 
 
 def run(session, game_path, explore):
-    speech = session.speaking_desktop(orca=False)
+    # Orca is on, and quiet again after its greeting.
+    speech = session.speaking_desktop()
 
     version = subprocess.run([game_path, "--version"], capture_output=True, text=True, timeout=60,
                              env=dict(session.env, QT_QPA_PLATFORM="offscreen")).stdout.split("\n")[0].split()[-1]
@@ -292,8 +294,6 @@ def run(session, game_path, explore):
 
     # Held keys repeat as on a desktop: after 300 ms, 25 times a second.
     session.keyboard_repeat(300, 25)
-    session.orca(lambda: " ".join(speech.utterances()), ORCA_ON)
-    speech.quiet()
 
     mark = speech.mark()
     game = session.game(game_path, f"--seed={SEED}", accessibility=True)
@@ -518,41 +518,46 @@ def play(player, session, main_window, version, host, dots):
     player.alive()
 
 
+class NotMet(Failure):
+    """With --explore: the run went to its end, but expectations were not
+    met (the player's `missed`)."""
+
+
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     explore = "--explore" in sys.argv[1:]
     if len(args) != 1:
         sys.exit(__doc__)
     game_path = os.path.abspath(args[0])
-    session = Session(prefix="kranolit-orca-", time_limit=TIME_LIMIT)
-    session.game_transcript = None
-    status, failure = 0, ""
-    try:
-        run(session, game_path, explore)
-    except (Failure, Interrupted) as error:
-        status, failure = 1, f"FAIL: {error}"
-        print(failure, flush=True)
-    except Exception as error:
-        status, failure = 1, f"FAIL: {error!r}"
-        import traceback
-        traceback.print_exc()
-    try:
+
+    def heard(session, error=None):
+        """What ended the run (unless it went to its end), the transcript
+        so far and the expectations not met."""
+        if error is not None and not isinstance(error, NotMet):
+            print_failure(error)
         player = session.game_transcript
         if player is not None:
             player.print_transcript()
             if player.missed:
-                status = 1
                 print("Not met:\n  " + "\n  ".join(player.missed))
-        if status:
-            session.dump_logs(skip=("orca debug",))
-            session.dump_logs(tail=20000, only=("orca debug",), processes=False)
-    finally:
-        session.close()
-    if status == 0:
-        print("ok: Orca spoke the game as expected")
-    else:
-        print(failure or "FAIL: an expectation was not met (see \"Not met\" above)")
-    return status
+
+    try:
+        # On a failure the transcript comes before the logs.
+        with Session(prefix="kranolit-orca-", time_limit=TIME_LIMIT) as session:
+            session.game_transcript = None
+            session.on_failure.append(lambda error: heard(session, error))
+            run(session, game_path, explore)
+            if session.game_transcript.missed:
+                raise NotMet("an expectation was not met (see \"Not met\" above)")
+            heard(session)
+    except (Failure, Interrupted) as error:
+        print(f"FAIL: {error}")
+        return 1
+    except Exception as error:
+        print(f"FAIL: {error!r}")
+        return 1
+    print("ok: Orca spoke the game as expected")
+    return 0
 
 
 if __name__ == "__main__":

@@ -25,7 +25,7 @@ import sys
 # The shared session, from beside this file; no byte code left in the sources.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import START_TIMEOUT, TIMEOUT, Failure, Interrupted, Session, fail, wait_for  # noqa: E402
+from xsession import START_TIMEOUT, TIMEOUT, Failure, Interrupted, Session, fail, print_failure, wait_for  # noqa: E402
 
 # How long the game on the offscreen platform, which shows nothing, must
 # keep running: a start that fails ends it well before.
@@ -186,27 +186,17 @@ def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     game = os.path.abspath(sys.argv[1])
-    # Stops itself with the logs before the test driver's time-out (120 s).
-    session = Session(prefix="kranolit-platforms-", time_limit=110)
-    status = 0
     try:
-        failed = run(session, game, sys.argv[2])
-        if failed:
-            status = 1
-            print("FAIL: " + ", ".join(failed))
-    except (Failure, Interrupted) as error:
-        status = 1
-        print(f"FAIL: {error}")
-    except Exception:
-        status = 1
-        import traceback
-        traceback.print_exc()
-    try:
-        if status:
-            session.dump_logs()
-    finally:
-        session.close()
-    return status
+        # Stops itself with the logs before the test driver's time-out (120 s);
+        # on a failure says what failed (the cases, by name), then the logs.
+        with Session(prefix="kranolit-platforms-", time_limit=110) as session:
+            session.on_failure.append(print_failure)
+            failed = run(session, game, sys.argv[2])
+            if failed:
+                fail(", ".join(failed))
+    except (Exception, Interrupted):
+        return 1
+    return 0
 
 
 if __name__ == "__main__":

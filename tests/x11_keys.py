@@ -15,8 +15,9 @@ does), and looks at the window's pixels and at the windows on the screen:
 - Space held through the end of a game leaves the box with the result up,
   also after the key is let go, and a later Return closes it.
 
-On a failure it prints the X server's and openbox's logs and the game's
-output.  Every process it starts is ended again, whatever happens.
+On a failure it says what failed and prints the processes' states, the X
+server's and openbox's logs and the game's output, and exits with status 1.
+Every process it starts is ended again, whatever happens.
 Needs xvfb, openbox, xdotool, x11-utils, x11-xserver-utils and x11-apps.
 """
 import os
@@ -27,7 +28,7 @@ import time
 # compiled copy of them.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Failure, Interrupted, Session, fail, wait_for  # noqa: E402
+from xsession import Failure, Interrupted, Session, fail, print_failure, wait_for  # noqa: E402
 
 SEED = 7
 CLIENT_WIDTH, CLIENT_HEIGHT = 800, 524
@@ -151,31 +152,40 @@ def held_space_leaves_the_result_up(game):
     wait_for("Return to close the box", lambda: box not in game.boxes())
 
 
+# What the test reports as a failure in a line of its own; anything else
+# is a fault of the test, told with its traceback.
+FAILURES = (Failure, Interrupted, OSError, ValueError)
+
+
+def say_failure(error):
+    if isinstance(error, FAILURES):
+        print(f"FAILED: {error}", flush=True)
+    else:
+        print_failure(error)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: x11_keys.py GAME")
     program = os.path.abspath(sys.argv[1])
-    # Stops itself with the logs before the test driver's time-out (150 s).
-    session = Session(prefix="kranolit-keys-", time_limit=140)
     try:
-        session.display("1024x768x24")
-        session.keyboard_repeat(REPEAT_DELAY_MS, REPEAT_RATE)
-        session.window_manager()
-        game = Game(session, program)
-        settings = " ".join(session.run(["xset", "q"]).split())
-        if "auto repeat: on" not in settings or \
-                f"auto repeat delay: {REPEAT_DELAY_MS} repeat rate: {REPEAT_RATE}" not in settings:
-            fail(f"the keyboard does not repeat as set: {settings}")
-        for check in (held_space_lays_one_piece, alt_alone_leaves_the_arrows_with_the_board,
-                      held_space_leaves_the_result_up):
-            check(game)
-            print(f"ok: {check.__name__.replace('_', ' ')}", flush=True)
-    except (Failure, Interrupted, OSError, ValueError) as error:
-        print(f"FAILED: {error}", flush=True)
-        session.dump_logs()
+        # Stops itself with the logs before the test driver's time-out (150 s).
+        with Session(prefix="kranolit-keys-", time_limit=140) as session:
+            session.on_failure.append(say_failure)
+            session.display("1024x768x24")
+            session.keyboard_repeat(REPEAT_DELAY_MS, REPEAT_RATE)
+            session.window_manager()
+            game = Game(session, program)
+            settings = " ".join(session.run(["xset", "q"]).split())
+            if "auto repeat: on" not in settings or \
+                    f"auto repeat delay: {REPEAT_DELAY_MS} repeat rate: {REPEAT_RATE}" not in settings:
+                fail(f"the keyboard does not repeat as set: {settings}")
+            for check in (held_space_lays_one_piece, alt_alone_leaves_the_arrows_with_the_board,
+                          held_space_leaves_the_result_up):
+                check(game)
+                print(f"ok: {check.__name__.replace('_', ' ')}", flush=True)
+    except (Exception, Interrupted):
         return 1
-    finally:
-        session.close()
     return 0
 
 

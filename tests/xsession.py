@@ -11,13 +11,21 @@ temporary directory:
     is told to say; the screen reader Orca; a Wayland compositor (weston,
     headless);
   - the game, with the session's environment (game()).
+The desktop of the tests that listen, up to Orca on and quiet, is one call
+(speaking_desktop()).
+
 Every process writes to a log file of its own in the temporary directory;
-dump_logs() prints the processes' states and the end of each log (a test
-does so when it fails).  close() ends every process the session started
-and whatever those left behind: the test process is a child subreaper, so
-orphans of the buses and the speech server come back to it and are found
-by PID; should the test itself be killed, its children are killed with it.
-Nothing is left running, and the directory and the display's lock file go.
+dump_logs() prints the processes' states and the end of each log.  A test
+runs in a `with Session(...) as session:` block.  Should the block end
+with an exception (a Failure, an interruption, a fault of the test), the
+session first calls what the test put in `session.on_failure` (its own
+words: what failed, a transcript), then prints every process's state and
+every log (dump_all()); however it ends, close() then ends every process
+the session started and whatever those left behind: the test process is a
+child subreaper, so orphans of the buses and the speech server come back to
+it and are found by PID; should the test itself be killed, its children are
+killed with it.  Nothing is left running, and the directory and the
+display's lock file go.
 
 It also acts and looks as a player does: keys through XTest (xdotool,
 which puts a key down and lets it go as a keyboard does, so that the X
@@ -36,6 +44,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 
 PR_SET_PDEATHSIG = 1
 PR_SET_CHILD_SUBREAPER = 36
@@ -77,6 +86,13 @@ def game_sanitizer_options(given=None):
 
 # What Orca says in Polish when it is on.
 ORCA_ON = r"czytnik ekranowy jest włączony"
+# Orca's greeting is over once it has said nothing for ORCA_QUIET seconds
+# (or ORCA_QUIET_MAX seconds after it said that it is on, at most).
+ORCA_QUIET, ORCA_QUIET_MAX = 0.8, 8.0
+# The log of Orca's own debug output; Orca writes much of it for every
+# event, so a failure prints a longer end of it than of the other logs.
+ORCA_DEBUG = "orca debug"
+ORCA_DEBUG_TAIL = 20000
 
 
 def orca_version():
@@ -114,6 +130,18 @@ class Interrupted(BaseException):
 
 def fail(message):
     raise Failure(message)
+
+
+def print_failure(error, verdict="FAIL"):
+    """Prints what ended a test with `error`: `verdict` and the message of a
+    Failure or an interruption, the traceback of anything else (a fault of
+    the test itself, or of a tool it called)."""
+    if isinstance(error, (Failure, Interrupted)):
+        print(f"{verdict}: {error}", flush=True)
+    else:
+        sys.stdout.flush()
+        traceback.print_exception(error)
+        sys.stderr.flush()
 
 
 def wait_for(what, probe, timeout=TIMEOUT, interval=0.1):
@@ -241,6 +269,10 @@ class Session:
         self.server = None   # (Xvfb's Popen, its display number)
         self.lock = None     # the display's lock file, written here for Xvfb
         self.closed = False
+        # Called in turn, each with the exception, when the `with` block
+        # ends with one, before the logs are printed: what the test has to
+        # say of its own (what failed, what was heard) comes first.
+        self.on_failure = []
         self.tmp = tempfile.mkdtemp(prefix=prefix)
         self._handlers = {}
         for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGALRM):
@@ -520,12 +552,13 @@ DefaultLanguage "pl"
         wait_for("speech-dispatcher's socket", lambda: self.check_running("speech-dispatcher", proc)
                  or os.path.exists(sock), timeout=30)
 
-    def speaking_desktop(self, orca=True):
+    def speaking_desktop(self):
         """The desktop of the tests that listen: the Polish locale, the
         display, the buses with the toolkits' accessibility on, the window
-        manager and the speech server, and Orca once it has said that it is
-        on (unless `orca` is false: then the caller starts it).  Returns the
-        Speech of what the speech server is told to say."""
+        manager, the speech server and Orca.  Returns the Speech of what the
+        speech server is told to say once Orca has said that it is on and
+        has then been quiet for a moment (see _orca()), so that what the
+        test does next is not heard in the middle of Orca's greeting."""
         self.locale("pl_PL.UTF-8")
         self.display()
         self.buses(toolkit_accessibility=True)
@@ -533,14 +566,13 @@ DefaultLanguage "pl"
         spoken = self.path("spoken")
         speech = Speech(spoken)
         self.speech_dispatcher(spoken)
-        if orca:
-            self.orca(lambda: " ".join(speech.utterances()), ORCA_ON)
+        self._orca(speech)
         return speech
 
-    def orca(self, said, on):
-        """Orca, with its debug log, once it has said that it is on: `said`
-        gives what the speech server was told to say so far, `on` is the
-        pattern of what Orca says when it is on."""
+    def _orca(self, speech):
+        """Starts Orca, with its debug log, on the speech server that writes
+        to `speech`; returns once Orca has said that it is on (ORCA_ON) and
+        then nothing for ORCA_QUIET seconds (ORCA_QUIET_MAX at most)."""
         # Orca looks for other Orcas of the same user with "pgrep -u UID -x orca",
         # to refuse to start beside them or, with --replace, to kill them: the
         # player's own screen reader, or another run's.  Ours is alone in its
@@ -553,9 +585,11 @@ DefaultLanguage "pl"
         orca_env = dict(self.env, PATH=tools + os.pathsep + self.env.get("PATH", os.defpath))
         orca_debug = self.path("orca-debug.log")
         orca = self.start("orca", ["orca", "--debug-file", orca_debug], env=orca_env)
-        self.logs.append(("orca debug", orca_debug))
+        self.logs.append((ORCA_DEBUG, orca_debug))
         wait_for("Orca to say that it is on",
-                 lambda: self.check_running("orca", orca) or re.search(on, said(), re.I), timeout=60)
+                 lambda: self.check_running("orca", orca)
+                 or re.search(ORCA_ON, " ".join(speech.utterances()), re.I), timeout=60)
+        speech.quiet(ORCA_QUIET, ORCA_QUIET_MAX)
         return orca
 
     def compositor(self):
@@ -688,15 +722,32 @@ DefaultLanguage "pl"
             cut = "[...]\n" if size > tail else ""
             print(f"----- {name} ({path}) -----\n{cut}{text.rstrip()}\n----- end of {name} -----", flush=True)
 
+    def dump_all(self):
+        """Prints every process's state and the end of every log, the X
+        server's first; of Orca's debug log, when Orca ran, a longer end,
+        last."""
+        self.dump_logs(skip=(ORCA_DEBUG,))
+        self.dump_logs(tail=ORCA_DEBUG_TAIL, only=(ORCA_DEBUG,), processes=False)
+
+    def _hold_signals(self):
+        """No time limit and no signal from here on, so that the session's
+        end is not cut short halfway."""
+        signal.alarm(0)
+        for sig in self._handlers:
+            signal.signal(sig, signal.SIG_IGN)
+
+    def _release_signals(self):
+        """The signals' handlers as they were before the session."""
+        for sig, handler in self._handlers.items():
+            signal.signal(sig, handler)
+
     def close(self):
         """Ends every process, removes the directory and the display's lock;
         safe to call twice."""
         if self.closed:
             return
         self.closed = True
-        signal.alarm(0)
-        for sig in self._handlers:  # not halfway through
-            signal.signal(sig, signal.SIG_IGN)
+        self._hold_signals()
         for _, proc in reversed(self.procs):  # the newest first
             _end(proc)
         # What left its group (the orphans are ours, as we are their
@@ -728,14 +779,35 @@ DefaultLanguage "pl"
             except OSError:
                 pass
         subprocess.run(["rm", "-rf", self.tmp])
-        for sig, handler in self._handlers.items():
-            signal.signal(sig, handler)
+        self._release_signals()
+
+    def _failed(self, error):
+        """What the test has to say of `error` (the callables of
+        on_failure, in turn), then every process's state and log."""
+        for say in self.on_failure:
+            try:
+                say(error)
+            except Exception:  # the logs are printed all the same
+                sys.stdout.flush()
+                print("xsession: a report of the test's own failed:", file=sys.stderr)
+                traceback.print_exc()
+                sys.stderr.flush()
+        self.dump_all()
 
     def __enter__(self):
         return self
 
-    def __exit__(self, *_):
-        self.close()
+    def __exit__(self, kind, error, _traceback):
+        """On an exception, the report of it and the logs (see _failed());
+        then, however the block ended, close().  The exception goes on to
+        the caller."""
+        try:
+            if kind is not None:
+                self._hold_signals()
+                self._failed(error)
+        finally:
+            self.close()
+            self._release_signals()  # also when the test closed the session itself
         return False
 
 

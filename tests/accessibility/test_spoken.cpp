@@ -1,0 +1,75 @@
+// The spoken words themselves, from the rules' numbers: seconds, times, the
+// status line and the result.
+#include "accessibility/windowfixture.h"
+
+TEST(SpokenWords, SecondsTakeTheirPolishForm)
+{
+    const struct {
+        int Seconds;
+        const char* Said;
+    } cases[] = {{1, "1 sekundę"},   {2, "2 sekundy"},   {4, "4 sekundy"},   {5, "5 sekund"},
+                 {11, "11 sekund"},  {12, "12 sekund"},  {14, "14 sekund"},  {21, "21 sekund"},
+                 {22, "22 sekundy"}, {25, "25 sekund"},  {112, "112 sekund"}, {124, "124 sekundy"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Spoken::Seconds(c.Seconds), QString::fromUtf8(c.Said)) << c.Seconds;
+}
+
+// Every time the game says is counted up to whole seconds, never below one.
+TEST(SpokenWords, TimesAreCountedUpToWholeSeconds)
+{
+    const struct {
+        double Seconds;
+        int Said;
+    } cases[] = {{25.0, 25}, {24.8, 25}, {25.0 + 1e-9, 25}, {20.01, 21}, {1.2, 2}, {1.0, 1},
+                 {0.2, 1},   {0.05, 1},  {1e-12, 1},        {0.0, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Spoken::WholeSeconds(c.Seconds), c.Said) << c.Seconds;
+}
+
+// The status line and the result as they are spoken: the drawn texts'
+// colons and dashes go.
+TEST(SpokenWords, TheStatusLineAndTheResultWithoutPunctuationReadAloud)
+{
+    EXPECT_EQ(Spoken::StatusLine({TGameState::Running, 300, TLevel::Expert}),
+              QStringLiteral("Zdobyte punkty 300, Poziom ekspert"));
+    EXPECT_EQ(Spoken::StatusLine({TGameState::Running, -200, TLevel::Intermediate}),
+              QStringLiteral("Zdobyte punkty -200, Poziom średniozaawansowany"));
+    EXPECT_EQ(Spoken::StatusLine({TGameState::Paused}), QStringLiteral("Gra wstrzymana, naciśnij F3 aby wznowić."));
+    EXPECT_EQ(Spoken::StatusLine({TGameState::NoGame}), QStringLiteral("Naciśnij F2, aby rozpocząć nową grę."));
+}
+
+// The result says how the game ended: won, or where the water leaked; the
+// dry pieces and what they cost, in their Polish forms; the score.
+TEST(SpokenWords, TheResultSaysWhereTheWaterWentAndWhatDryPiecesCost)
+{
+    const struct {
+        TOutcome Outcome;
+        std::int32_t Score;
+        const char* Said;
+    } cases[] = {
+        {{true, {4, 8}}, 2300, "Koniec gry, wygrana, woda w odpływie. Zdobyte punkty 2300."},
+        {{true, {4, 8}, {-1, -1}, TSide::None, 1, 200},
+         2100,
+         "Koniec gry, wygrana, woda w odpływie. 1 suchy element kosztował 200 punktów. Zdobyte punkty 2100."},
+        {{false, {13, 2}, {13, 3}, TSide::Top, 3, 600},
+         -300,
+         "Koniec gry, woda wyciekła na pole kolumna 14, wiersz 4, od góry. 3 suche elementy kosztowały 600 "
+         "punktów. Zdobyte punkty -300."},
+        {{false, {2, 5}, {3, 5}, TSide::Left, 0, 0},
+         100,
+         "Koniec gry, woda wyciekła na pole kolumna 4, wiersz 6, od lewej. Zdobyte punkty 100."},
+        {{false, {13, 9}, {13, 10}, TSide::Top, 5, 1000},
+         -800,
+         "Koniec gry, woda wyciekła za krawędź planszy z pola kolumna 14, wiersz 10. 5 suchych elementów "
+         "kosztowało 1000 punktów. Zdobyte punkty -800."},
+        {{false, {0, 3}, {-1, 3}, TSide::Right, 12, 2400},
+         -2400,
+         "Koniec gry, woda wyciekła za krawędź planszy z pola kolumna 1, wiersz 4. 12 suchych elementów "
+         "kosztowało 2400 punktów. Zdobyte punkty -2400."},
+        {{true, {4, 8}, {-1, -1}, TSide::None, 22, 4400},
+         -2400,
+         "Koniec gry, wygrana, woda w odpływie. 22 suche elementy kosztowały 4400 punktów. Zdobyte punkty -2400."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Spoken::Result(c.Outcome, c.Score), QString::fromUtf8(c.Said)) << c.Said;
+}
