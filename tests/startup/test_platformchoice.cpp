@@ -1,6 +1,6 @@
 // The window system the game asks Qt for: the platforms handed to Qt with
 // the X display as the way out, and the one line that names what could not
-// be had.  The real program on those platforms: tests/platforms.py.
+// be had.  The real program on those platforms: tests/startup/platforms.py.
 #include "startup/platform.h"
 
 #include <QFile>

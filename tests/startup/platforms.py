@@ -24,7 +24,7 @@ import sys
 
 # The shared session, from beside this file; no byte code left in the sources.
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from xsession import START_TIMEOUT, TIMEOUT, Failure, Interrupted, Session, fail, print_failure, wait_for  # noqa: E402
 
 # How long the game on the offscreen platform, which shows nothing, must

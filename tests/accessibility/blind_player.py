@@ -45,7 +45,7 @@ import threading
 import time
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from xsession import Failure, Interrupted, Session, fail, print_failure, wait_for  # noqa: E402
 
 # Level -> seed: boards whose ways a person who hears this fast can lay in

@@ -72,7 +72,7 @@ import time
 
 # The shared session, from beside this file; no byte code left in the sources.
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from xsession import Failure, Interrupted, Session, fail, news, print_failure, wait_for  # noqa: E402
 
 SEED = 16

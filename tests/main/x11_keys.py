@@ -27,7 +27,7 @@ import time
 # The shared helpers sit beside this file; the source tree gets no
 # compiled copy of them.
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from xsession import Failure, Interrupted, Session, fail, print_failure, wait_for  # noqa: E402
 
 SEED = 7
