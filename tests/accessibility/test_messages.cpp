@@ -24,7 +24,7 @@ TEST_F(AccessibleWindow, ANewGamePauseResumeAndTheKeysThatSpeakAreHeard)
     // new one appears in it, or one announcement.
     Events.clear();
     Key(Qt::Key_P);
-    ExpectOneMessageIn(Events);
+    ASSERT_NO_FATAL_FAILURE(ExpectOneMessageIn(Events));
 }
 
 TEST_F(AccessibleWindow, ALaySaysThePieceAndTheNextAndARefusalSaysWhy)
@@ -146,7 +146,7 @@ TEST_F(AccessibleWindow, TheMessagesOfOneTurnKeepTheirWords)
     Listen();
     Events.clear();
     Key(Qt::Key_P);
-    ExpectOneMessageIn(Events);
+    ASSERT_NO_FATAL_FAILURE(ExpectOneMessageIn(Events));
     QAccessibleInterface* const first = Events.back().Target;
 
     Events.clear();
