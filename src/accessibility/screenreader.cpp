@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QUrl>
+#include <QWindow>
 
 namespace {
 
@@ -249,9 +250,10 @@ QString TScreenReaderAnnouncer::GameEnded()
         return {};
     Pending.clear();
     // Until the box goes, its result is told again once every key held as
-    // it appeared is up, and P says it.
+    // it appeared, or pressed in its first moments, is up, and P says it.
     ResultShown = Spoken::Result(*outcome, Form.Score());
     ResultAgain = HeldKeys().AnyDown();
+    ResultAt = SpeechClock::Now();
     QCoreApplication::instance()->installEventFilter(this);
     return ResultShown;
 }
@@ -270,21 +272,37 @@ void TScreenReaderAnnouncer::ResultDown()
 // held, and P in the box says the result again.  A key let go that was held
 // was held as the box appeared, even if the window system had let it up for
 // a moment then (an X server repeats a held key as a release and a press).
+// A key pressed in the box's first moments came as the screen reader began
+// the result, which it stops saying at a key: the box takes no such key
+// (platform/dialogs.h), and the result is told again once the keys are up.
 bool TScreenReaderAnnouncer::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    // A key goes to the box's window, then to its widget with the focus.
+    // With the box gone, the keys are the window's again.
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box) {
+        ResultDown();
+        return QObject::eventFilter(watched, event);
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const bool inBox =
+        box && (watched == box->windowHandle() || (widget && (widget == box || box->isAncestorOf(widget))));
+    // P in the box: the result once a press, however long it is held.
+    if (key->key() == Qt::Key_P && inBox) {
+        if (event->type() == QEvent::KeyPress && !HeldKeys().Repeats(*key))
+            Say(ResultShown);
+        return true;
+    }
     if (event->type() == QEvent::KeyRelease) {
-        ResultAgain = ResultAgain || HeldKeys().Repeating(static_cast<const QKeyEvent*>(event)->key());
+        ResultAgain = ResultAgain || HeldKeys().Repeating(key->key());
         if (ResultAgain)
             KeysUp.Start(KeyUpPause);
-    } else if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<const QKeyEvent*>(event);
-        QWidget* box = QApplication::activeModalWidget();
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (key->key() == Qt::Key_P && box && widget && (widget == box || box->isAncestorOf(widget))) {
-            if (!HeldKeys().Repeats(*key))
-                Say(ResultShown);
-            return true;
-        }
+    } else {
+        if (!HeldKeys().Repeats(*key) && SpeechClock::Now() - ResultAt < ResultFirstMoments)
+            ResultAgain = true;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -53,6 +53,9 @@ public:
     // screen reader speaks the window and its focus as it comes back, and
     // drops what is said in the same moment.
     static constexpr int SettlePause = 400;
+    // A key pressed this many milliseconds or less after the box with the
+    // result appeared has the result told again once the keys are up.
+    static constexpr int ResultFirstMoments = 500;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -102,5 +105,6 @@ private:
     // appeared has the screen reader echo its repeats over the box).
     QString ResultShown;
     bool ResultAgain = false;
+    std::int64_t ResultAt = 0;
     TSpeechTimer KeysUp;
 };

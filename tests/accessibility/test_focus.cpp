@@ -243,3 +243,41 @@ TEST_F(AccessibleWindow, PauseAndResumeAreToldOnceTheWindowIsBack)
               (QStringList{QStringLiteral("Gra wstrzymana. Naciśnij F3, aby wznowić."),
                            QStringLiteral("(the cursor's cell)")}));
 }
+
+// A quick row of arrows is told once the arrow has come up, and that
+// leaves nothing waiting: a press against the board's edge afterwards
+// says the edge and leads the screen reader to no cell again.
+TEST_F(AccessibleWindow, APressAtTheEdgeAfterAQuickRowTellsNoCellAgain)
+{
+    StartOn({{{5, 5}, "START_RIGHT"}});
+    Listen();
+    CursorTo({1, 5});
+    Key(Qt::Key_Left);
+    LetTheCursorStand();
+    ASSERT_EQ(Seam->CursorCell(), (TCell{0, 5}));
+    ASSERT_FALSE(EventsOf(QAccessible::Focus).empty());
+    ASSERT_EQ(EventsOf(QAccessible::Focus).back().Target, CellAt(0, 5));
+    Events.clear();
+    Key(Qt::Key_Left);
+    LetTheCursorStand();
+    EXPECT_EQ(Said(), QStringList{QStringLiteral("Krawędź planszy.")});
+    EXPECT_TRUE(EventsOf(QAccessible::Focus).empty());
+}
+
+// With no cursor shown, the board is the focus; while a menu is open it is
+// not (the menu is).
+TEST_F(AccessibleWindow, TheBoardIsNotFocusedUnderAnOpenMenu)
+{
+    const TOffscreenLimits menus;
+    StartOn({{{5, 5}, "START_RIGHT"}});
+    ASSERT_FALSE(Seam->CursorShown());
+    Listen();
+    EXPECT_TRUE(Board()->state().focused);
+    QTest::keyClick(Form->windowHandle(), Qt::Key_F10);
+    QCoreApplication::processEvents();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    EXPECT_FALSE(Board()->state().focused);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Board()->state().focused);
+}

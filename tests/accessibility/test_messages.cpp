@@ -390,46 +390,81 @@ TEST_F(AccessibleWindow, EveryKeyAnswersBeforeAGameWhilePausedAndAfterTheEnd)
     EXPECT_EQ(EventsOf(QAccessible::Focus)[0].Name, QStringLiteral("puste pole"));
 }
 
-// The result is read once as its box appears.  A key held as it appeared
-// has a screen reader echo the key over it: it is told again once every
-// key is up.  P in the box says it again.
-TEST_F(AccessibleWindow, TheResultIsToldAgainOnceAKeyHeldAsItAppearedComesUp)
+// The result, which a screen reader stops saying at a key, is told again
+// once the keys are up when a key was held as the box appeared (with or
+// without the window system's repeats inside the box) or pressed in the
+// box's first half second; not for a key pressed later, when the result
+// has been heard.  P in the box says it, once a press however long it is
+// held.
+TEST_F(AccessibleWindow, TheResultIsToldAgainOnceTheKeysOfItsFirstMomentsAreUp)
 {
     TMessageSinkScope boxes{TMessageSink{}};
     const TOffscreenLimits box;
     const QString result =
         QStringLiteral("Koniec gry, woda wyciekła na pole kolumna 4, wiersz 3, od lewej. Zdobyte punkty 0.");
-    for (const bool held : {false, true}) {
-        SCOPED_TRACE(held ? "a key held" : "no key held");
+    enum class TWhen { Never, HeldWithRepeats, HeldWithoutRepeats, PressedAtOnce, PressedLater };
+    const struct {
+        TWhen Key;
+        const char* Name;
+        bool ToldAgain;
+    } cases[] = {
+        {TWhen::Never, "no key", false},
+        {TWhen::HeldWithRepeats, "a key held, repeating in the box", true},
+        {TWhen::HeldWithoutRepeats, "a key held, let up in the box without a repeat", true},
+        {TWhen::PressedAtOnce, "a key pressed in the box's first half second", true},
+        {TWhen::PressedLater, "a key pressed later", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         StartOn({{{2, 2}, "START_RIGHT"}});
         Listen();
         std::uint64_t now = 50000;
+        const bool held = c.Key == TWhen::HeldWithRepeats || c.Key == TWhen::HeldWithoutRepeats;
         if (held)
             Send(Form->windowHandle(), Qt::Key_Left, TStroke::Down, now);
-        QStringList whileHeld, afterUp, afterP;
+        QStringList whileDown, afterUp, afterP, afterHeldP;
         OpenAndCloseModal([this] { TickUntilEnd(); },
                           [&](QWidget* shown) {
                               QWindow* window = shown->windowHandle();
                               Events.clear();
-                              if (held)
+                              if (c.Key == TWhen::HeldWithRepeats)
                                   for (int i = 0; i < 5; ++i)
                                       Send(window, Qt::Key_Left, TStroke::ServerRepeat, now += 40);
+                              if (c.Key == TWhen::PressedAtOnce) {
+                                  Wait(30);
+                                  Send(window, Qt::Key_Left, TStroke::Down, now += 30);
+                              }
+                              if (c.Key == TWhen::PressedLater) {
+                                  Wait(TScreenReaderAnnouncer::ResultFirstMoments + 100);
+                                  Send(window, Qt::Key_Left, TStroke::Down, now += 600);
+                              }
                               Wait(TScreenReaderAnnouncer::KeyUpPause + 50);
-                              whileHeld = Said();
+                              whileDown = Said();
                               if (held)
+                                  Send(window, Qt::Key_Left, TStroke::Up, now += 40);
+                              if (c.Key == TWhen::PressedAtOnce || c.Key == TWhen::PressedLater)
                                   Send(window, Qt::Key_Left, TStroke::Up, now += 40);
                               Wait(TScreenReaderAnnouncer::KeyUpPause + 50);
                               afterUp = Said();
                               Events.clear();
                               Send(window, Qt::Key_P, TStroke::Tap, now += 500);
                               afterP = Said();
+                              Events.clear();
+                              Send(window, Qt::Key_P, TStroke::Down, now += 500);
+                              for (int i = 0; i < 5; ++i)
+                                  Send(window, Qt::Key_P, TStroke::ServerRepeat, now += 40);
+                              Send(window, Qt::Key_P, TStroke::Up, now += 40);
+                              Wait(TScreenReaderAnnouncer::KeyUpPause + 50);
+                              afterHeldP = Said();
                           });
-        EXPECT_EQ(whileHeld, QStringList{});
-        EXPECT_EQ(afterUp, held ? QStringList{result} : QStringList{});
+        EXPECT_EQ(whileDown, QStringList{});
+        EXPECT_EQ(afterUp, c.ToldAgain ? QStringList{result} : QStringList{});
         EXPECT_EQ(afterP, QStringList{result});
+        EXPECT_EQ(afterHeldP, QStringList{result});
         Listening.reset();
     }
 }
+
 
 TEST_F(AccessibleWindow, TheResultOfAGameIsReadAsSpoken)
 {
@@ -455,4 +490,53 @@ TEST_F(AccessibleWindow, TheResultOfAGameIsReadAsSpoken)
         QStringLiteral("Koniec gry, wygrana, woda w odpływie. 1 suchy element kosztował 200 punktów. Zdobyte punkty 1800.");
     EXPECT_EQ(texts.count(spoken), 1) << texts.join(" | ").toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("OK"))) << texts.join(" | ").toStdString();
+}
+
+// What a key that plays answers when it cannot play: in a running game
+// with no cursor, Space and Enter say how to show it; in a paused game
+// with the cursor shown, Space says the pause and how to resume.
+TEST_F(AccessibleWindow, SpaceAndEnterSayWhyTheyLaidNothing)
+{
+    StartOn({{{5, 5}, "START_RIGHT"}});
+    Listen();
+    ASSERT_FALSE(Seam->CursorShown());
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+        EXPECT_EQ(SaidAfter(key), QStringList{QStringLiteral("Strzałki pokazują kursor na planszy.")}) << key;
+    CursorTo({8, 8});
+    Key(Qt::Key_F3);
+    ASSERT_EQ(Form->GameState(), TGameState::Paused);
+    ASSERT_TRUE(Seam->CursorShown());
+    const QString paused = QStringLiteral("Gra wstrzymana. Naciśnij F3, aby wznowić.");
+    EXPECT_EQ(SaidAfter(Qt::Key_Space), QStringList{paused});
+    EXPECT_EQ(SaidAfter(Qt::Key_Return), QStringList{paused});
+    EXPECT_EQ(Cell(8, 8).GetName(), "ELEMENT_EMPTY");
+}
+
+// Once the box with the result has gone, the keys are the window's again:
+// a key held and let go there tells no result again, and P says it as the
+// window's own answer, once.
+TEST_F(AccessibleWindow, TheResultBoxTakesItsKeysAlongWhenItGoes)
+{
+    TMessageSinkScope boxes{TMessageSink{}};
+    const TOffscreenLimits box;
+    StartOn({{{2, 2}, "START_RIGHT"}});
+    Listen();
+    OpenAndCloseModal([this] { TickUntilEnd(); });
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+    QWindow* window = Form->windowHandle();
+    std::uint64_t now = 90000;
+    Events.clear();
+    Send(window, Qt::Key_Left, TStroke::Down, now);
+    for (int i = 0; i < 3; ++i)
+        Send(window, Qt::Key_Left, TStroke::ServerRepeat, now += 40);
+    Send(window, Qt::Key_Left, TStroke::Up, now += 40);
+    Wait(TScreenReaderAnnouncer::KeyUpPause + 50);
+    for (const QString& said : Said())
+        EXPECT_FALSE(said.startsWith(QStringLiteral("Koniec gry"))) << said.toStdString();
+    Events.clear();
+    Send(window, Qt::Key_P, TStroke::Tap, now += 500);
+    Wait(TScreenReaderAnnouncer::KeyUpPause + 50);
+    ASSERT_EQ(Said().size(), 1);
+    EXPECT_TRUE(Said()[0].startsWith(QStringLiteral("Koniec gry"))) << Said()[0].toStdString();
 }

@@ -44,6 +44,9 @@ TEST_F(AccessibleWindow, TheWindowHoldsTheQueueTheStatusLineTheMessagesTheMenusA
             ASSERT_NE(cell, nullptr);
             EXPECT_EQ(cell->role(), QAccessible::Cell);
             EXPECT_TRUE(cell->state().focusable);
+            ASSERT_NE(cell->tableCellInterface(), nullptr);
+            EXPECT_EQ(cell->tableCellInterface()->columnIndex(), column);
+            EXPECT_EQ(cell->tableCellInterface()->rowIndex(), row);
             EXPECT_EQ(cell->text(QAccessible::Description),
                       QStringLiteral("kolumna %1, wiersz %2").arg(column + 1).arg(row + 1));
             const TRect r = TFrame::CellRect(column, row);

@@ -468,6 +468,7 @@ TEST(HeldKeys, TellAKeyPutDownFromTheRepeatsOfAHeldOne)
         EXPECT_TRUE(note(QEvent::KeyPress, Qt::Key_Space, 1400, box)) << "Space held into the box";
         keys.WindowClosed(&box);
         EXPECT_FALSE(keys.AnyDown()) << "Space, its repeats gone with the box";
+        EXPECT_FALSE(note(QEvent::KeyPress, Qt::Key_Space, 2000, board)) << "the next Space";
     }
 
     // A press never noted (the accessibility bridge posts presses again,
