@@ -91,9 +91,18 @@ void Show(TMessageKind kind, const QString& text, const QString& spoken = {})
     QMessageBox box(kind == TMessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, ApplicationTitle(),
                     text, QMessageBox::Ok, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
-    if (!spoken.isEmpty())
+    // What a screen reader is to say of the box: the name of its label,
+    // which Orca 43 reads.  Orca 48 (which comes with Qt 6.8) reads a
+    // dialog's description first, as its text, and without one now and
+    // then the label's own text, punctuation and all; given the description
+    // it reads that alone.  Orca 43 would say both.
+    if (!spoken.isEmpty()) {
         if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
             label->setAccessibleName(spoken);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        box.setAccessibleDescription(spoken);
+#endif
+    }
     const TEarlyKeyGuard guard(box);
     box.exec();
 }
