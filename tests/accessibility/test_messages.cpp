@@ -473,11 +473,14 @@ TEST_F(AccessibleWindow, TheResultOfAGameIsReadAsSpoken)
     StartOn({{{1, 1}, "START_RIGHT"}, {{2, 1}, "END_LEFT"}, {{5, 5}, "ELEMENT_CROSS"}});
     Listen();
     QStringList texts;
-    QString drawn, status;
+    QString drawn, status, description;
     OpenAndCloseModal([&] { TickUntilEnd(); },
                       [&](QWidget* shown) {
                           drawn = static_cast<QMessageBox*>(shown)->text();
-                          texts = TextsBelow(QAccessible::queryAccessibleInterface(shown));
+                          QAccessibleInterface* boxNode = QAccessible::queryAccessibleInterface(shown);
+                          description = boxNode->text(QAccessible::Description);
+                          for (int i = 0; i < boxNode->childCount(); ++i)
+                              texts << TextsBelow(boxNode->child(i));
                           status = Status()->text(QAccessible::Name);
                       });
     EXPECT_EQ(drawn, QStringLiteral("Koniec gry - wygrana.\n\nZdobyte punkty: 1800"));
@@ -485,10 +488,17 @@ TEST_F(AccessibleWindow, TheResultOfAGameIsReadAsSpoken)
     // status bar says so; once the box is gone, it asks for a new game.
     EXPECT_EQ(status, QStringLiteral("Zdobyte punkty 1800, Poziom początkujący"));
     EXPECT_EQ(Status()->text(QAccessible::Name), QStringLiteral("Naciśnij F2, aby rozpocząć nową grę."));
-    // The text as spoken, once.
+    // The text as spoken, once among the box's labels; Orca 48 reads a
+    // dialog's description before its labels, so on Qt 6.8 the box says
+    // the same words as its own description.
     const QString spoken =
         QStringLiteral("Koniec gry, wygrana, woda w odpływie. 1 suchy element kosztował 200 punktów. Zdobyte punkty 1800.");
     EXPECT_EQ(texts.count(spoken), 1) << texts.join(" | ").toStdString();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    EXPECT_EQ(description, spoken);
+#else
+    EXPECT_NE(description, spoken);
+#endif
     EXPECT_TRUE(texts.contains(QStringLiteral("OK"))) << texts.join(" | ").toStdString();
 }
 
