@@ -61,6 +61,7 @@ refused "'12x'" --seed=12x
 refused "''" --seed=
 refused "'--seed'" --seed
 refused "'4'" --level 4
+refused "'3'" --pace 3
 refused "'Średnio'" --level Średnio
 refused "'a\\nb'" --level "a
 b"

@@ -209,7 +209,12 @@ void TScreenReaderAnnouncer::GameStarted()
     Pending.clear();
     PendingFocus = false;
     TellQueue();
-    Say(Spoken::NewGame(Form.Rules().Level(), Form.Rules().StartDelay()));
+    Say(Spoken::NewGame(Form.Rules().Level(), Form.Rules().Pace(), Form.Rules().StartDelay()));
+}
+
+void TScreenReaderAnnouncer::PaceChosen(TPace pace)
+{
+    Say(Spoken::PaceChosen(pace));
 }
 
 void TScreenReaderAnnouncer::Dropped(TCell cell, const TDrop& drop)
@@ -251,7 +256,7 @@ QString TScreenReaderAnnouncer::GameEnded()
     Pending.clear();
     // Until the box goes, its result is told again once every key held as
     // it appeared, or pressed in its first moments, is up, and P says it.
-    ResultShown = Spoken::Result(*outcome, Form.Score());
+    ResultShown = Spoken::Result(*outcome, Form.Score(), Form.Rules().Pace());
     ResultAgain = HeldKeys().AnyDown();
     ResultAt = SpeechClock::Now();
     QCoreApplication::instance()->installEventFilter(this);

@@ -25,6 +25,7 @@ public:
     explicit TScreenReaderAnnouncer(TMainForm& form);
 
     void GameStarted() override;
+    void PaceChosen(TPace pace) override;
     void Dropped(TCell cell, const TDrop& drop) override;
     void Ticked(const TTick& tick) override;
     void PauseChanged() override;

@@ -207,7 +207,8 @@ QString StatusLine(const TStatusLine& line)
 {
     switch (line.State) {
     case TGameState::Running:
-        return QStringLiteral("Zdobyte punkty %1, Poziom %2").arg(line.Score).arg(LevelWord(line.Level));
+        return QStringLiteral("Zdobyte punkty %1, Poziom %2").arg(line.Score).arg(LevelWord(line.Level)) +
+               (line.Pace == TPace::Normal ? QString() : QStringLiteral(", tempo ") + PaceWord(line.Pace));
     case TGameState::Paused: return QStringLiteral("Gra wstrzymana, naciśnij F3 aby wznowić.");
     case TGameState::NoGame: break;
     }
@@ -223,7 +224,8 @@ QString BoardDescription()
 {
     return QStringLiteral("%1 kolumn, %2 wierszy. F2 zaczyna nową grę, F1 pokazuje zasady. Strzałki przesuwają "
                           "kursor, spacja lub Enter kładzie następny element. K mówi kolejkę, W wodę, P punkty, "
-                          "M planszę, R koniec rurociągu. L przenosi kursor na koniec rurociągu, O przed odpływ.")
+                          "M planszę, R koniec rurociągu. L przenosi kursor na koniec rurociągu, O przed odpływ. "
+                          "T zmienia tempo następnej gry.")
         .arg(Columns)
         .arg(Rows);
 }
@@ -252,10 +254,21 @@ QString QueueItemDescription(std::size_t position)
                          : QStringLiteral("w kolejce, %1. do ułożenia").arg(position + 1);
 }
 
-QString NewGame(TLevel level, double startDelay)
+QString NewGame(TLevel level, TPace pace, double startDelay)
 {
-    return QStringLiteral("Nowa gra, poziom %1. Woda ruszy za %2.")
-        .arg(LevelWord(level), Seconds(WholeSeconds(startDelay)));
+    const QString paced = pace == TPace::Normal ? QString() : QStringLiteral(", tempo ") + PaceWord(pace);
+    return QStringLiteral("Nowa gra, poziom %1%2. Woda ruszy za %3.")
+        .arg(LevelWord(level), paced, Seconds(WholeSeconds(startDelay)));
+}
+
+QString PaceChosen(TPace pace)
+{
+    switch (pace) {
+    case TPace::Normal: break;
+    case TPace::Slower: return QStringLiteral("Następna gra w tempie półtora raza wolniejszym.");
+    case TPace::Slowest: return QStringLiteral("Następna gra w tempie dwa razy wolniejszym.");
+    }
+    return QStringLiteral("Następna gra w zwykłym tempie.");
 }
 
 QString Laid(const TGridElement& piece, int cost, std::int32_t score, const TGridElement& next)
@@ -310,7 +323,7 @@ QString WaterEntered(const TGridElement& element, TCell cell, bool underCursor, 
     return where + (secondPass ? QStringLiteral(", drugi kanał. ") : QStringLiteral(". ")) + Score(score);
 }
 
-QString Result(const TOutcome& outcome, std::int32_t score)
+QString Result(const TOutcome& outcome, std::int32_t score, TPace pace)
 {
     QString text;
     if (outcome.Won)
@@ -324,7 +337,10 @@ QString Result(const TOutcome& outcome, std::int32_t score)
                     .arg(Counted(outcome.DryPieces, "suchy element", "suche elementy", "suchych elementów"))
                     .arg(QString::fromUtf8(Plural(outcome.DryPieces, "kosztował", "kosztowały", "kosztowało")))
                     .arg(outcome.Settled);
-    return text + QStringLiteral(" Zdobyte punkty %1.").arg(score);
+    text += QStringLiteral(" Zdobyte punkty %1.").arg(score);
+    if (pace != TPace::Normal)
+        text += QStringLiteral(" Tempo ") + PaceWord(pace) + QStringLiteral(".");
+    return text;
 }
 
 QString NotNow(const TGame& game, bool cursorShown)
@@ -431,9 +447,10 @@ QString WaterNow(const TGame& game)
 QString ScoreNow(const TGame& game)
 {
     if (game.State() == TGameState::NoGame)
-        return game.Outcome() ? Result(*game.Outcome(), game.Score()) : NoGame();
+        return game.Outcome() ? Result(*game.Outcome(), game.Score(), game.Pace()) : NoGame();
+    const QString paced = game.Pace() == TPace::Normal ? QString() : QStringLiteral(", tempo ") + PaceWord(game.Pace());
     return PausedPrefix(game.State()) +
-           QStringLiteral("Punkty %1, poziom %2.").arg(game.Score()).arg(LevelWord(game.Level()));
+           QStringLiteral("Punkty %1, poziom %2%3.").arg(game.Score()).arg(LevelWord(game.Level()), paced);
 }
 
 QString MenuItem(const QString& action)

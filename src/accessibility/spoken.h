@@ -56,7 +56,9 @@ QString QueueItemName(std::size_t position, const TGridElement* piece);
 QString QueueItemDescription(std::size_t position);
 
 // The messages.
-QString NewGame(TLevel level, double startDelay);
+QString NewGame(TLevel level, TPace pace, double startDelay);
+// The pace chosen for the games from the next one on.
+QString PaceChosen(TPace pace);
 QString Laid(const TGridElement& piece, int cost, std::int32_t score, const TGridElement& next);
 QString Refused(TRefusal why);
 QString Edge();
@@ -67,8 +69,9 @@ QString WaterStarted();
 // keyboard's cursor stands on it.
 QString WaterEntered(const TGridElement& element, TCell cell, bool underCursor, std::int32_t score);
 // The end of a game, as the box with the result is read: won, or where the
-// water leaked; the dry pieces and what they cost; the score.
-QString Result(const TOutcome& outcome, std::int32_t score);
+// water leaked; the dry pieces and what they cost; the score; a slower
+// pace than normal.
+QString Result(const TOutcome& outcome, std::int32_t score, TPace pace);
 // Why a key the game did not take did nothing: no game runs, the game is
 // paused, or the cursor is not shown yet.  Empty when none of these holds.
 QString NotNow(const TGame& game, bool cursorShown);

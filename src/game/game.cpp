@@ -7,21 +7,21 @@ TGame::TGame(TRandomGenerator& random)
 {
 }
 
-void TGame::NewGame(TLevel level)
+void TGame::NewGame(TLevel level, TPace pace)
 {
     // The steps draw their random numbers in this order: the source, the
     // drain, the obstacles, then the pieces of the queue.  One state of the
     // generator therefore always gives the same game.
-    Reset(level);
+    Reset(level, pace);
     PlaceSource();
     PlaceDrain();
     PlaceObstacles();
     Start();
 }
 
-void TGame::StartOn(TLevel level, TBoard board)
+void TGame::StartOn(TLevel level, TBoard board, TPace pace)
 {
-    Reset(level);
+    Reset(level, pace);
     GameBoard = std::move(board);
     for (int column = 0; column < Columns && Front.Col < 0; ++column)
         for (int row = 0; row < Rows && Front.Col < 0; ++row)
@@ -32,9 +32,10 @@ void TGame::StartOn(TLevel level, TBoard board)
 
 // Everything of the last game given up: an empty board and queue, no
 // water, no score, no outcome, at the level's start delay.
-void TGame::Reset(TLevel level)
+void TGame::Reset(TLevel level, TPace pace)
 {
     GameLevel = level;
+    GamePace = pace;
     Delay = LevelTiming(level).StartDelay;
     GameScore = 0;
     Front = TWaterFront{};
@@ -194,8 +195,10 @@ TTick TGame::Tick()
         // 0.1 is exact in binary: 25 s less 125 steps of 0.2 s leaves a hair
         // above zero, so the water starts after 126 countdown ticks at the
         // first level (134 at the second, 151 at the third).  The tick that
-        // brings the delay to zero or below moves no water.
-        Delay -= Interval() * 0.001;
+        // brings the delay to zero or below moves no water.  It counts in
+        // the level's own seconds: a slower pace lengthens each tick, not
+        // their number.
+        Delay -= LevelTiming(GameLevel).Interval * 0.001;
         TTick tick;
         tick.What = TTick::TWhat::Countdown;
         return tick;

@@ -87,12 +87,13 @@ public:
 
     // Abandons any game and starts a new one at the level: a fresh board
     // with the source, the drain and the obstacles, a full queue, score 0,
-    // the water front on the source, and the level's start delay.
-    void NewGame(TLevel level);
+    // the water front on the source, and the level's start delay, at the
+    // pace.
+    void NewGame(TLevel level, TPace pace = TPace::Normal);
     // Starts a game at the level on a board laid out beforehand (a board
     // played again, or one built for a test), as a new game does from its
     // board on: the water front on the board's source, a full queue.
-    void StartOn(TLevel level, TBoard board);
+    void StartOn(TLevel level, TBoard board, TPace pace = TPace::Normal);
 
     // Lays the head of the queue in the cell: refused when no game runs,
     // off the board, or on a cell that takes no piece (an obstacle, the
@@ -108,10 +109,12 @@ public:
 
     TGameState State() const { return GameState; }
     std::int32_t Score() const { return GameScore; }
-    double StartDelay() const { return Delay; }
+    // Seconds left before the water starts, at the game's pace.
+    double StartDelay() const { return Delay * static_cast<int>(GamePace) / 2; }
     TLevel Level() const { return GameLevel; }
-    // Milliseconds between two ticks at the game's level.
-    int Interval() const { return LevelTiming(GameLevel).Interval; }
+    TPace Pace() const { return GamePace; }
+    // Milliseconds between two ticks at the game's level and pace.
+    int Interval() const { return PacedTiming(GameLevel, GamePace).Interval; }
     const TWaterFront& Water() const { return Front; }
     // The cell beyond the source's opening, where the water goes first,
     // however far it has run since; it lies off the board when a board laid
@@ -144,7 +147,7 @@ private:
     // costs points.  Returns the points taken.
     int PutElement(std::unique_ptr<TGridElement> element, TCell cell);
 
-    void Reset(TLevel level);
+    void Reset(TLevel level, TPace pace);
     void PlaceSource();
     void PlaceDrain();
     void PlaceObstacles();
@@ -158,8 +161,9 @@ private:
     TRandomGenerator& Random;
     TGameState GameState = TGameState::NoGame;
     TLevel GameLevel = TLevel::Beginner;
+    TPace GamePace = TPace::Normal;
     std::int32_t GameScore = 0;
-    double Delay = 0.0;
+    double Delay = 0.0;  // in the level's own seconds: the pace stretches them
     TWaterFront Front;
     bool Flowing = false;      // the water has moved in this game
     TCell SourceCell{-1, -1};  // where the water front started, if anywhere

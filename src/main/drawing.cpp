@@ -74,7 +74,7 @@ TStatusLine TMainForm::CurrentStatus() const
         return *StatusShownAtEnd;
     // Only a running game's line shows the score and the level.
     if (GameState() == TGameState::Running)
-        return {TGameState::Running, Score(), CheckedLevel()};
+        return {TGameState::Running, Score(), CheckedLevel(), Game.Pace()};
     return {GameState()};
 }
 

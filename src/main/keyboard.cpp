@@ -1,7 +1,8 @@
 // Playing from the keyboard: the arrow keys move a cursor over the board's
 // cells, L takes it to where the pipeline ends and O to the cell in front
 // of the drain, Space or Enter lays the head of the queue where it stands
-// (once a press: a held key lays no more), F10 opens the menus.  The cursor is a
+// (once a press: a held key lays no more), T chooses a slower pace for the
+// next games, F10 opens the menus.  The cursor is a
 // frame over its cell in the frame the window shows; the back buffer never
 // holds it.
 #include "main/mainform.h"
@@ -153,6 +154,12 @@ bool TMainForm::KeyPressed(int key, bool held)
             return true;
         }
         break;
+    case Qt::Key_T:
+        // The next pace, for the games from the next new one on.
+        NextPace = NextPace == TPace::Normal ? TPace::Slower : NextPace == TPace::Slower ? TPace::Slowest : TPace::Normal;
+        if (Listener)
+            Listener->PaceChosen(NextPace);
+        return true;
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -28,6 +28,8 @@ public:
     virtual void Ticked(const TTick& tick) = 0;
     // The game was paused or resumed.
     virtual void PauseChanged() = 0;
+    // Another pace was chosen for the games from the next one on.
+    virtual void PaceChosen(TPace pace) = 0;
     // The status line shows another text.
     virtual void StatusChanged() = 0;
     // The game ended (the rules hold its outcome); the box with the result

@@ -53,6 +53,10 @@ public:
     // The level checked in the "Poziom" menu.
     TLevel CheckedLevel() const;
     void CheckLevel(TLevel level);
+    // The pace of the games from the next new one on (T steps through the
+    // paces); the running game keeps its own.
+    TPace ChosenPace() const { return NextPace; }
+    void ChoosePace(TPace pace) { NextPace = pace; }
 
     // Life of the window.
     void FormCreate(QObject* Sender);
@@ -226,6 +230,7 @@ private:
 
     // Who listens beside the screen, while something does.
     std::unique_ptr<TAnnouncer> Listener;
+    TPace NextPace = TPace::Normal;
 
     // A drag in progress is given up before any modal window opens.
     TBeforeModalHook EndDragBeforeModal{[this] { CancelDrag(); }};

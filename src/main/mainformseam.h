@@ -34,9 +34,9 @@ public:
     QPoint Hover() const { return {Form.HoverX, Form.HoverY}; }
 
     // Starts a game on a board laid out by the caller, and draws it.
-    void StartOn(TLevel level, TBoard board) const
+    void StartOn(TLevel level, TBoard board, TPace pace = TPace::Normal) const
     {
-        Form.StartGame([&](TGame& game) { game.StartOn(level, std::move(board)); });
+        Form.StartGame([&](TGame& game) { game.StartOn(level, std::move(board), pace); });
     }
 
     // The window system the window believes it lives in.

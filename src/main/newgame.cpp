@@ -4,7 +4,7 @@
 
 void TMainForm::Nowagra1Click(QObject*)
 {
-    StartGame([this](TGame& game) { game.NewGame(CheckedLevel()); });
+    StartGame([this](TGame& game) { game.NewGame(CheckedLevel(), NextPace); });
 }
 
 // Whatever the game was doing is given up, the rules lay the new game out,

@@ -41,8 +41,18 @@ struct TOptions {
                                             "2 albo sredniozaawansowany, 3 albo ekspert\n"
                                             "(nazwy także z polskimi i wielkimi literami)"),
                              QStringLiteral("POZIOM")};
+    QCommandLineOption Pace{QStringLiteral("pace"),
+                            QStringLiteral("gra w tempie 1 (zwykłym), 1.5 albo 2: tyle razy\n"
+                                           "dłużej trwa czas do startu wody i każdy jej krok\n"
+                                           "(1,5 także z przecinkiem; w grze zmienia je klawisz T)"),
+                            QStringLiteral("TEMPO")};
 
-    std::array<const QCommandLineOption*, 4> All() const { return {&Help, &Version, &Seed, &Level}; }
+    std::array<const QCommandLineOption*, 5> All() const { return {&Help, &Version, &Seed, &Level, &Pace}; }
+    // Whether the name is one of our options that take a value.
+    bool TakesValue(const QString& name) const
+    {
+        return Seed.names().contains(name) || Level.names().contains(name) || Pace.names().contains(name);
+    }
 };
 
 // Qt's standard options on Linux, as Qt's application classes and its X11
@@ -120,7 +130,8 @@ QString HelpText(const TOptions& options)
     }
     text += QStringLiteral("\n"
                            "Wartość opcji można podać po znaku = albo w następnym argumencie.\n"
-                           "Bez opcji ziarnem jest zegar, a gra zaczyna się na poziomie Początkujący.\n"
+                           "Bez opcji ziarnem jest zegar, a gra zaczyna się na poziomie Początkujący\n"
+                           "w zwykłym tempie.\n"
                            "Działają też standardowe opcje Qt: https://doc.qt.io/qt-6/qguiapplication.html\n"
                            "\n"
                            "Strona domowa: <%1>\n")
@@ -178,7 +189,7 @@ TCommandLine ValueRefusal(const QString& errorText, const TOptions& options)
     QString name = written;
     while (name.startsWith(QLatin1Char('-')))
         name.remove(0, 1);
-    if (options.Seed.names().contains(name) || options.Level.names().contains(name))
+    if (options.TakesValue(name))
         return Refusal(QStringLiteral("opcja %1 wymaga wartości").arg(Quoted(written)) + SeeHelp());
     return Refusal(QStringLiteral("opcja %1 nie przyjmuje wartości").arg(Quoted(written)) + SeeHelp());
 }
@@ -227,7 +238,7 @@ TSortedArguments SortArguments(const QStringList& all, const TOptions& options)
         const QString name = equals < 0 ? word : word.left(equals);
         // Our options that take a value take the next argument whatever it
         // is, as the parser does.
-        if (doubleDash && equals < 0 && (options.Seed.names().contains(name) || options.Level.names().contains(name))) {
+        if (doubleDash && equals < 0 && options.TakesValue(name)) {
             sorted.Ours.append(argument);
             if (i + 1 < all.size())
                 sorted.Ours.append(all[++i]);
@@ -308,6 +319,18 @@ std::optional<int> ParseLevel(const QString& text)
     return std::nullopt;
 }
 
+// A pace by its factor: 1, 1.5 (or 1,5, as Polish writes it) or 2.
+std::optional<TPace> ParsePace(const QString& text)
+{
+    if (text == QStringLiteral("1"))
+        return TPace::Normal;
+    if (text == QStringLiteral("1.5") || text == QStringLiteral("1,5"))
+        return TPace::Slower;
+    if (text == QStringLiteral("2"))
+        return TPace::Slowest;
+    return std::nullopt;
+}
+
 }  // namespace
 
 TCommandLine ParseCommandLine(const QStringList& arguments)
@@ -364,6 +387,12 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
         if (!result.Level)
             return Refusal(QStringLiteral("nieprawidłowa wartość opcji --level: %1 "
                                           "(potrzebny poziom 1, 2, 3, poczatkujacy, sredniozaawansowany albo ekspert)")
+                               .arg(Quoted(value)));
+    }
+    for (const QString& value : parser.values(options.Pace)) {
+        result.Pace = ParsePace(value);
+        if (!result.Pace)
+            return Refusal(QStringLiteral("nieprawidłowa wartość opcji --pace: %1 (potrzebne tempo 1, 1.5 albo 2)")
                                .arg(Quoted(value)));
     }
 

@@ -35,6 +35,9 @@ struct TCommandLine {
     // is given).
     std::optional<std::uint32_t> Seed;
     std::optional<int> Level;
+    // Only when the game runs: the pace chosen for the games (the normal
+    // one when none is given).
+    std::optional<TPace> Pace;
     // Only when the game runs: Qt's own standard options (-platform,
     // -display, -style, ...), each with its value, as they were written and
     // in their order, for the application object; and where each of them
@@ -51,6 +54,7 @@ struct TCommandLine {
 //   --seed=N, --seed N  N from 0 to 4294967295, in decimal digits only
 //   --level=L, --level L  1, 2, 3 or the level's name, with or without the
 //                         Polish letters, in any letter case
+//   --pace=P, --pace P  1, 1.5 (or 1,5) or 2
 //
 // Short options may be bundled (-hv), "--" ends the options, and an option
 // given again overrides the earlier one (every value is still checked).

@@ -142,6 +142,8 @@ int main(int argc, char** argv)
         TMainForm form(random);
         if (const auto level = StartLevel(commandLine))
             form.CheckLevel(*level);
+        if (commandLine.Pace)
+            form.ChoosePace(*commandLine.Pace);
         form.show();
         qInstallMessageHandler(startup.Previous);
         return application->exec();

@@ -27,6 +27,29 @@ TEST_F(AccessibleWindow, ANewGamePauseResumeAndTheKeysThatSpeakAreHeard)
     ASSERT_NO_FATAL_FAILURE(ExpectOneMessageIn(Events));
 }
 
+// T says the pace it chose for the next games; a game at a slower pace
+// says it as it starts, with its longer delay, on P, and in its result.
+TEST_F(AccessibleWindow, TSaysThePaceAndASlowerGameSaysItsPace)
+{
+    Listen();
+    EXPECT_EQ(SaidAfter(Qt::Key_T), QStringList{QStringLiteral("Następna gra w tempie półtora raza wolniejszym.")});
+    EXPECT_EQ(SaidAfter(Qt::Key_F2),
+              QStringList{QStringLiteral("Nowa gra, poziom początkujący, tempo półtora raza wolniej. Woda ruszy za 38 sekund.")});
+    EXPECT_EQ(SaidAfter(Qt::Key_P), QStringList{QStringLiteral("Punkty 0, poziom początkujący, tempo półtora raza wolniej.")});
+    EXPECT_EQ(SaidAfter(Qt::Key_T), QStringList{QStringLiteral("Następna gra w tempie dwa razy wolniejszym.")});
+    EXPECT_EQ(SaidAfter(Qt::Key_T), QStringList{QStringLiteral("Następna gra w zwykłym tempie.")});
+    EXPECT_EQ(SaidAfter(Qt::Key_P), QStringList{QStringLiteral("Punkty 0, poziom początkujący, tempo półtora raza wolniej.")});
+    TMessageSinkScope boxes{TMessageSink{}};
+    const TOffscreenLimits box;
+    Seam->StartOn(TLevel::Beginner, BoardOf({{{1, 1}, "START_RIGHT"}, {{2, 1}, "END_LEFT"}}), TPace::Slowest);
+    QStringList read;
+    OpenAndCloseModal([&] { TickUntilEnd(); },
+                      [&](QWidget* shown) { read = TextsBelow(QAccessible::queryAccessibleInterface(shown)); });
+    const QString result =
+        QStringLiteral("Koniec gry, wygrana, woda w odpływie. Zdobyte punkty 2000. Tempo dwa razy wolniej.");
+    EXPECT_TRUE(read.contains(result)) << read.join(" | ").toStdString();
+}
+
 TEST_F(AccessibleWindow, ALaySaysThePieceAndTheNextAndARefusalSaysWhy)
 {
     StartOn({{{5, 5}, "START_RIGHT"}, {{6, 5}, "ELEMENT_LEFT_RIGHT"}, {{9, 5}, "END_LEFT"}, {{2, 2}, "BLOCK"}});

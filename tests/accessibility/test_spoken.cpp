@@ -34,8 +34,36 @@ TEST(SpokenWords, TheStatusLineAndTheResultWithoutPunctuationReadAloud)
               QStringLiteral("Zdobyte punkty 300, Poziom ekspert"));
     EXPECT_EQ(Spoken::StatusLine({TGameState::Running, -200, TLevel::Intermediate}),
               QStringLiteral("Zdobyte punkty -200, Poziom średniozaawansowany"));
+    EXPECT_EQ(Spoken::StatusLine({TGameState::Running, 0, TLevel::Beginner, TPace::Slower}),
+              QStringLiteral("Zdobyte punkty 0, Poziom początkujący, tempo półtora raza wolniej"));
     EXPECT_EQ(Spoken::StatusLine({TGameState::Paused}), QStringLiteral("Gra wstrzymana, naciśnij F3 aby wznowić."));
     EXPECT_EQ(Spoken::StatusLine({TGameState::NoGame}), QStringLiteral("Naciśnij F2, aby rozpocząć nową grę."));
+}
+
+// A game at a slower pace says it as it starts and in its result; at the
+// normal pace nothing is said of it.
+TEST(SpokenWords, ASlowerPaceIsSaidAtTheStartAndInTheResult)
+{
+    const struct {
+        TPace Pace;
+        double Delay;
+        const char* Start;
+        const char* Chosen;
+        const char* ResultEnd;
+    } cases[] = {
+        {TPace::Normal, 25.0, "Nowa gra, poziom początkujący. Woda ruszy za 25 sekund.", "Następna gra w zwykłym tempie.",
+         "Zdobyte punkty 2300."},
+        {TPace::Slower, 37.5, "Nowa gra, poziom początkujący, tempo półtora raza wolniej. Woda ruszy za 38 sekund.",
+         "Następna gra w tempie półtora raza wolniejszym.", "Zdobyte punkty 2300. Tempo półtora raza wolniej."},
+        {TPace::Slowest, 50.0, "Nowa gra, poziom początkujący, tempo dwa razy wolniej. Woda ruszy za 50 sekund.",
+         "Następna gra w tempie dwa razy wolniejszym.", "Zdobyte punkty 2300. Tempo dwa razy wolniej."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Spoken::NewGame(TLevel::Beginner, c.Pace, c.Delay), QString::fromUtf8(c.Start));
+        EXPECT_EQ(Spoken::PaceChosen(c.Pace), QString::fromUtf8(c.Chosen));
+        EXPECT_EQ(Spoken::Result({true, {4, 8}}, 2300, c.Pace),
+                  QStringLiteral("Koniec gry, wygrana, woda w odpływie. ") + QString::fromUtf8(c.ResultEnd));
+    }
 }
 
 // The result says how the game ended: won, or where the water leaked; the
@@ -71,5 +99,5 @@ TEST(SpokenWords, TheResultSaysWhereTheWaterWentAndWhatDryPiecesCost)
          "Koniec gry, wygrana, woda w odpływie. 22 suche elementy kosztowały 4400 punktów. Zdobyte punkty -2400."},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Spoken::Result(c.Outcome, c.Score), QString::fromUtf8(c.Said)) << c.Said;
+        EXPECT_EQ(Spoken::Result(c.Outcome, c.Score, TPace::Normal), QString::fromUtf8(c.Said)) << c.Said;
 }

@@ -115,21 +115,40 @@ TEST(NewGame, GenerationRulesHoldForManySeeds)
     EXPECT_EQ(*obstacleCounts.rbegin(), 5);
 }
 
-TEST(NewGame, LevelsSetTheClock)
+TEST(NewGame, LevelsAndPacesSetTheClock)
 {
+    // A slower pace stretches the level's start delay and its steps by
+    // one and a half or two, and lays out the very game the normal pace
+    // would from the same generator.
     struct Case {
         TLevel Level;
+        TPace Pace;
         int Interval;
         double Delay;
     };
-    const Case cases[] = {{TLevel::Beginner, 200, 25.0}, {TLevel::Intermediate, 150, 20.0}, {TLevel::Expert, 100, 15.0}};
-    TRandomGenerator random(5);
-    TGame game(random);
+    const Case cases[] = {
+        {TLevel::Beginner, TPace::Normal, 200, 25.0},     {TLevel::Intermediate, TPace::Normal, 150, 20.0},
+        {TLevel::Expert, TPace::Normal, 100, 15.0},       {TLevel::Beginner, TPace::Slower, 300, 37.5},
+        {TLevel::Intermediate, TPace::Slower, 225, 30.0}, {TLevel::Expert, TPace::Slower, 150, 22.5},
+        {TLevel::Beginner, TPace::Slowest, 400, 50.0},    {TLevel::Intermediate, TPace::Slowest, 300, 40.0},
+        {TLevel::Expert, TPace::Slowest, 200, 30.0},
+    };
     for (const Case& c : cases) {
-        game.NewGame(c.Level);
+        TRandomGenerator random(5), normalRandom(5);
+        TGame game(random), normal(normalRandom);
+        game.NewGame(c.Level, c.Pace);
+        normal.NewGame(c.Level);
         EXPECT_EQ(game.Level(), c.Level);
+        EXPECT_EQ(game.Pace(), c.Pace);
         EXPECT_EQ(game.Interval(), c.Interval);
         EXPECT_EQ(game.StartDelay(), c.Delay);
+        EXPECT_EQ(game.SourceOutlet(), normal.SourceOutlet());
+        EXPECT_EQ(game.DrainInlet(), normal.DrainInlet());
+        for (int column = 0; column < Columns; ++column)
+            for (int row = 0; row < Rows; ++row)
+                EXPECT_EQ(game.Board().At({column, row}).GetName(), normal.Board().At({column, row}).GetName());
+        for (std::size_t i = 0; i < TQueue::Length; ++i)
+            EXPECT_EQ(game.Queue().At(i).GetName(), normal.Queue().At(i).GetName()) << i;
     }
 }
 

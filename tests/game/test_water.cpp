@@ -34,14 +34,17 @@ TEST(Water, CountdownPerLevel)
 {
     // The delay runs down in steps of the level's interval; the water
     // starts on the tick after the one that brings it to zero or below.
+    // A slower pace lengthens the ticks, not their count.
     struct Case {
         TLevel Level;
         int Ticks;
     };
+    for (const TPace pace : AllPaces)
     for (const Case c : {Case{TLevel::Beginner, 126}, Case{TLevel::Intermediate, 134}, Case{TLevel::Expert, 151}}) {
+        SCOPED_TRACE(static_cast<int>(pace));
         TRandomGenerator random(1);
         TGame game(random);
-        game.StartOn(c.Level, BoardOf({{{5, 5}, "START_RIGHT"}, {{6, 5}, "ELEMENT_LEFT_RIGHT"}}));
+        game.StartOn(c.Level, BoardOf({{{5, 5}, "START_RIGHT"}, {{6, 5}, "ELEMENT_LEFT_RIGHT"}}), pace);
         for (int tick = 1; tick <= c.Ticks; ++tick) {
             const TTick countdown = game.Tick();
             ASSERT_EQ(countdown.What, W::Countdown) << "tick " << tick;
@@ -59,7 +62,7 @@ TEST(Water, CountdownPerLevel)
         EXPECT_EQ(game.Score(), 0);
         for (int tick = 0; tick < 20; ++tick)
             EXPECT_FALSE(game.Tick().Started) << "tick " << tick;
-        game.StartOn(c.Level, BoardOf({{{5, 5}, "START_RIGHT"}}));
+        game.StartOn(c.Level, BoardOf({{{5, 5}, "START_RIGHT"}}), pace);
         while (game.StartDelay() > 0.0)
             game.Tick();
         EXPECT_TRUE(game.Tick().Started);

@@ -362,6 +362,47 @@ TEST_F(MainWindow, LevelsMoveTheCheckAndRestartAGame)
     }
 }
 
+// T steps through the paces for the games from the next new one on (a
+// level chosen starts one); the running game keeps its own, and the status
+// line shows a slower pace after the level.
+TEST_F(MainWindow, TChoosesThePaceOfTheNextGames)
+{
+    Timer1().blockSignals(true);
+    const QString prompt = QStringLiteral("Naciśnij F2, aby rozpocząć nową grę.");
+    Key(Qt::Key_T);
+    EXPECT_EQ(Form->ChosenPace(), TPace::Slower);
+    EXPECT_EQ(Form->GameState(), TGameState::NoGame);
+    EXPECT_EQ(StatusText(Form->StatusShown()), prompt);
+    struct Case {
+        const char* Start;  // a level's item, or nothing for F2
+        int Interval;
+        double Delay;
+        const char* Status;
+        TPace ThenChosen;  // after T in the running game
+    };
+    const Case cases[] = {
+        {nullptr, 300, 37.5, "Zdobyte punkty: 0                Poziom: początkujący, tempo ×1,5",
+         TPace::Slowest},
+        {"Ekspert", 200, 30.0, "Zdobyte punkty: 0                Poziom: ekspert, tempo ×2", TPace::Normal},
+        {nullptr, 100, 15.0, "Zdobyte punkty: 0                Poziom: ekspert", TPace::Slower},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Interval);
+        if (c.Start)
+            Item(QString::fromUtf8(c.Start))->trigger();
+        else
+            Key(Qt::Key_F2);
+        EXPECT_EQ(Timer1().interval(), c.Interval);
+        EXPECT_EQ(Form->StartDelay(), c.Delay);
+        EXPECT_EQ(StatusText(Form->StatusShown()), QString::fromUtf8(c.Status));
+        Key(Qt::Key_T);
+        EXPECT_EQ(Form->ChosenPace(), c.ThenChosen);
+        EXPECT_EQ(Timer1().interval(), c.Interval);
+        EXPECT_EQ(Form->StartDelay(), c.Delay);
+        EXPECT_EQ(StatusText(Form->StatusShown()), QString::fromUtf8(c.Status));
+    }
+}
+
 TEST_F(MainWindow, SideWindowsPauseARunningGameAndLeaveItPaused)
 {
     struct Case {

@@ -109,6 +109,35 @@ TEST(CommandLine, AcceptedArgumentsAndWhatTheyAskFor)
     }
 }
 
+TEST(CommandLine, PaceByItsFactor)
+{
+    struct Case {
+        std::vector<const char*> Arguments;
+        std::optional<TPace> Pace;
+    };
+    const Case taken[] = {
+        {{}, std::nullopt},
+        {{"--pace", "1"}, TPace::Normal},
+        {{"--pace=1.5"}, TPace::Slower},
+        {{"--pace", "1,5"}, TPace::Slower},
+        {{"--pace", "2", "--level", "3"}, TPace::Slowest},
+        {{"--pace=2", "--pace=1"}, TPace::Normal},
+    };
+    for (const Case& c : taken) {
+        SCOPED_TRACE(Show(c.Arguments));
+        const TCommandLine parsed = ParseCommandLine(CommandLine(c.Arguments));
+        EXPECT_EQ(parsed.Action, TCommandLineAction::Run);
+        EXPECT_EQ(parsed.Pace, c.Pace);
+    }
+    const char* const paces = " (potrzebne tempo 1, 1.5 albo 2)";
+    const std::string badPace = "kranolit: nieprawidłowa wartość opcji --pace: ";
+    ExpectRefused({"--pace", "3"}, badPace + "'3'" + paces);
+    ExpectRefused({"--pace=0.5"}, badPace + "'0.5'" + paces);
+    ExpectRefused({"--pace", "1.50"}, badPace + "'1.50'" + paces);
+    ExpectRefused({"--pace", "2", "--pace", "x"}, badPace + "'x'" + paces);
+    ExpectRefused({"--pace"}, "kranolit: opcja '--pace' wymaga wartości (listę opcji wypisuje 'kranolit --help')");
+}
+
 TEST(CommandLine, RefusedArgumentsAreNamedInOneLine)
 {
     const char* const seeHelp = " (listę opcji wypisuje 'kranolit --help')";
@@ -290,9 +319,13 @@ TEST(CommandLine, HelpListsEveryOption)
         "      --level=POZIOM  zaznacza poziom na starcie: 1 albo poczatkujacy,\n"
         "                      2 albo sredniozaawansowany, 3 albo ekspert\n"
         "                      (nazwy także z polskimi i wielkimi literami)\n"
+        "      --pace=TEMPO    gra w tempie 1 (zwykłym), 1.5 albo 2: tyle razy\n"
+        "                      dłużej trwa czas do startu wody i każdy jej krok\n"
+        "                      (1,5 także z przecinkiem; w grze zmienia je klawisz T)\n"
         "\n"
         "Wartość opcji można podać po znaku = albo w następnym argumencie.\n"
-        "Bez opcji ziarnem jest zegar, a gra zaczyna się na poziomie Początkujący.\n"
+        "Bez opcji ziarnem jest zegar, a gra zaczyna się na poziomie Początkujący\n"
+        "w zwykłym tempie.\n"
         "Działają też standardowe opcje Qt: https://doc.qt.io/qt-6/qguiapplication.html\n"
         "\n"
         "Strona domowa: <" + std::string(BuildSettings::Homepage) + ">\n";
