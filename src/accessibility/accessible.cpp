@@ -119,8 +119,8 @@ public:
         if (!Form)
             return {};
         switch (t) {
-        case QAccessible::Name: return Spoken::ElementName(Form->Board().At(Place));
-        case QAccessible::Description: return Spoken::CellPlace(Place);
+        case QAccessible::Name: return Spoken::CellName(Form->Board().At(Place), Place);
+        case QAccessible::Description: return Spoken::CellDescription(Place);
         default: return {};
         }
     }

@@ -135,6 +135,27 @@ void TScreenReaderAnnouncer::TellRename()
     Send(Child(Interface(Form.BoardView()), Tree::CellIndex(cell)), QAccessible::NameChanged);
 }
 
+// Every name and description is in other words now: a screen reader keeps
+// what it read of each until told that it changed.  It read the cells it
+// was led to, and only those are told (the one it was led to last as any
+// renamed cell): all 140 at once keep Orca busy for longer than the window
+// system waits for its answer to the next key.
+void TScreenReaderAnnouncer::WordingChanged()
+{
+    QAccessibleInterface* board = Interface(Form.BoardView());
+    for (int column = 0; column < Columns; ++column)
+        for (int row = 0; row < Rows; ++row) {
+            const TCell cell{column, row};
+            if (!CellsFocused.test(std::size_t(Tree::CellIndex(cell))))
+                continue;
+            TellCell(cell);
+            Send(Child(board, Tree::CellIndex(cell)), QAccessible::DescriptionChanged);
+        }
+    TellQueue();
+    if (HintShown)
+        Send(Child(board, Tree::BoardHint), QAccessible::NameChanged);
+}
+
 void TScreenReaderAnnouncer::TellQueue()
 {
     QAccessibleInterface* queue = Child(Interface(&Form), Tree::Queue);
@@ -164,6 +185,7 @@ void TScreenReaderAnnouncer::TellFocus()
         return;
     TellHint();
     FocusTold = cursor;
+    CellsFocused.set(std::size_t(Tree::CellIndex(*cursor)));
     Send(Child(Interface(Form.BoardView()), Tree::CellIndex(*cursor)), QAccessible::Focus);
     // After the focus event: a screen reader takes the name it reads for
     // the focus as known, and passes over the rename of any other cell.
@@ -385,6 +407,15 @@ bool TScreenReaderAnnouncer::KeyAsked(int key, bool held)
         case Qt::Key_P: answer = Spoken::ScoreNow(game); break;
         case Qt::Key_M: answer = Spoken::BoardNow(game); break;
         case Qt::Key_R: answer = Spoken::PipelineNow(game); break;
+        case Qt::Key_Z:
+            if (held)
+                return true;
+            Spoken::SetWording(Spoken::Wording() == Spoken::TWording::Full ? Spoken::TWording::Brief
+                                                                            : Spoken::TWording::Full);
+            // Said first, then the names told anew.
+            Say(Spoken::WordingChosen(Spoken::Wording()));
+            WordingChanged();
+            return true;
         default: break;
         }
         break;

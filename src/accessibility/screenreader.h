@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <array>
+#include <bitset>
 #include <optional>
 
 class TScreenReaderAnnouncer : public QObject, public TAnnouncer {
@@ -69,6 +70,7 @@ private:
     void TellCell(TCell cell);
     void TellRename();
     void TellHint();
+    void WordingChanged();
     void TellQueue();
     void TellFocus();
     void TellMenuFocus();
@@ -83,6 +85,9 @@ private:
     // focus has gone on.
     std::optional<TCell> FocusTold;
     std::optional<TCell> RenameLater;
+    // The cells ever given the focus (by their index in the board), whose
+    // names the screen reader has read.
+    std::bitset<std::size_t(Columns) * Rows> CellsFocused;
     // Whether the screen reader was last told that the board's hint is
     // shown (it is, while no cell has the focus).
     bool HintShown = true;

@@ -8,6 +8,13 @@
 
 namespace {
 
+Spoken::TWording ChosenWording = Spoken::TWording::Full;
+
+bool Brief()
+{
+    return ChosenWording == Spoken::TWording::Brief;
+}
+
 // What an element is, as far as its name goes.
 enum class TKind { Empty, Obstacle, Source, Drain, Pipe };
 
@@ -44,28 +51,29 @@ struct TNameRow {
     TKind Kind;
     unsigned Openings;
     const char* Name;
+    const char* BriefName;
     TWaterWords Water;
 };
 
 // Every element the game makes, by its kind and its openings.
 constexpr TNameRow Names[] = {
-    {TKind::Empty, 0, "puste pole", TWaterWords::None},
-    {TKind::Obstacle, 0, "przeszkoda", TWaterWords::None},
-    {TKind::Source, L, "źródło, wylot w lewo", TWaterWords::None},
-    {TKind::Source, T, "źródło, wylot w górę", TWaterWords::None},
-    {TKind::Source, R, "źródło, wylot w prawo", TWaterWords::None},
-    {TKind::Source, B, "źródło, wylot w dół", TWaterWords::None},
-    {TKind::Drain, L, "odpływ, wlot z lewej", TWaterWords::Drain},
-    {TKind::Drain, T, "odpływ, wlot z góry", TWaterWords::Drain},
-    {TKind::Drain, R, "odpływ, wlot z prawej", TWaterWords::Drain},
-    {TKind::Drain, B, "odpływ, wlot z dołu", TWaterWords::Drain},
-    {TKind::Pipe, L | R, "rura pozioma", TWaterWords::Feminine},
-    {TKind::Pipe, T | B, "rura pionowa", TWaterWords::Feminine},
-    {TKind::Pipe, L | T, "kolano lewo góra", TWaterWords::Neuter},
-    {TKind::Pipe, L | B, "kolano lewo dół", TWaterWords::Neuter},
-    {TKind::Pipe, R | T, "kolano prawo góra", TWaterWords::Neuter},
-    {TKind::Pipe, R | B, "kolano prawo dół", TWaterWords::Neuter},
-    {TKind::Pipe, L | T | R | B, "krzyżak", TWaterWords::Cross},
+    {TKind::Empty, 0, "puste pole", "puste", TWaterWords::None},
+    {TKind::Obstacle, 0, "przeszkoda", "przeszkoda", TWaterWords::None},
+    {TKind::Source, L, "źródło, wylot w lewo", "źródło w lewo", TWaterWords::None},
+    {TKind::Source, T, "źródło, wylot w górę", "źródło w górę", TWaterWords::None},
+    {TKind::Source, R, "źródło, wylot w prawo", "źródło w prawo", TWaterWords::None},
+    {TKind::Source, B, "źródło, wylot w dół", "źródło w dół", TWaterWords::None},
+    {TKind::Drain, L, "odpływ, wlot z lewej", "odpływ z lewej", TWaterWords::Drain},
+    {TKind::Drain, T, "odpływ, wlot z góry", "odpływ z góry", TWaterWords::Drain},
+    {TKind::Drain, R, "odpływ, wlot z prawej", "odpływ z prawej", TWaterWords::Drain},
+    {TKind::Drain, B, "odpływ, wlot z dołu", "odpływ z dołu", TWaterWords::Drain},
+    {TKind::Pipe, L | R, "rura pozioma", "pozioma", TWaterWords::Feminine},
+    {TKind::Pipe, T | B, "rura pionowa", "pionowa", TWaterWords::Feminine},
+    {TKind::Pipe, L | T, "kolano lewo góra", "lewo góra", TWaterWords::Neuter},
+    {TKind::Pipe, L | B, "kolano lewo dół", "lewo dół", TWaterWords::Neuter},
+    {TKind::Pipe, R | T, "kolano prawo góra", "prawo góra", TWaterWords::Neuter},
+    {TKind::Pipe, R | B, "kolano prawo dół", "prawo dół", TWaterWords::Neuter},
+    {TKind::Pipe, L | T | R | B, "krzyżak", "krzyżak", TWaterWords::Cross},
 };
 
 const TNameRow* RowOf(const TGridElement& element)
@@ -88,6 +96,14 @@ int WetChannels(const TGridElement& element)
 QString WaterWords(const TGridElement& element, TWaterWords words)
 {
     const bool wet = element.GetEntryDir() != TDir::None;
+    if (Brief()) {
+        // A dry piece is the rule; only water is news.
+        if (words == TWaterWords::None || !wet)
+            return {};
+        if (words != TWaterWords::Cross)
+            return QStringLiteral(", woda");
+        return WetChannels(element) < 2 ? QStringLiteral(", woda w jednym kanale") : QStringLiteral(", woda w obu");
+    }
     switch (words) {
     case TWaterWords::None: return {};
     case TWaterWords::Drain: return wet ? QStringLiteral(", z wodą") : QString();
@@ -121,7 +137,8 @@ QString Counted(int count, const char* one, const char* few, const char* many)
 
 QString NoGame()
 {
-    return QStringLiteral("Gra nie trwa. Naciśnij F2, aby zacząć nową grę.");
+    return Brief() ? QStringLiteral("Gra nie trwa, F2 zaczyna.")
+                   : QStringLiteral("Gra nie trwa. Naciśnij F2, aby zacząć nową grę.");
 }
 
 // The side of a cell something comes in by: "od lewej", ...
@@ -137,12 +154,13 @@ QString FromSide(TSide side)
     return {};
 }
 
-// An element's kind and its opening, as "źródło" and "wylot w prawo".
+// An element's kind and its opening, as "źródło" and "wylot w prawo"
+// (briefly "w prawo").
 std::pair<QString, QString> KindAndOpening(const TGridElement& element)
 {
     const QString name = Spoken::ElementName(element, false);
-    const qsizetype comma = name.indexOf(QStringLiteral(", "));
-    return {name.left(comma), comma < 0 ? QString() : name.mid(comma + 2)};
+    const qsizetype split = name.indexOf(Brief() ? QStringLiteral(" ") : QStringLiteral(", "));
+    return {name.left(split), split < 0 ? QString() : name.mid(split + (Brief() ? 1 : 2))};
 }
 
 QString Capitalized(const QString& text)
@@ -153,7 +171,9 @@ QString Capitalized(const QString& text)
 // What is said before an answer while the game is paused.
 QString PausedPrefix(TGameState state)
 {
-    return state == TGameState::Paused ? QStringLiteral("Gra wstrzymana. ") : QString();
+    if (state != TGameState::Paused)
+        return {};
+    return Brief() ? QStringLiteral("Pauza. ") : QStringLiteral("Gra wstrzymana. ");
 }
 
 QString Score(std::int32_t score)
@@ -165,6 +185,23 @@ QString Score(std::int32_t score)
 
 namespace Spoken {
 
+TWording Wording()
+{
+    return ChosenWording;
+}
+
+void SetWording(TWording wording)
+{
+    ChosenWording = wording;
+}
+
+QString WordingChosen(TWording wording)
+{
+    return wording == TWording::Brief
+               ? QStringLiteral("Mowa zwięzła. Miejsce to kolumna i wiersz, na przykład 8, 7.")
+               : QStringLiteral("Mowa pełna.");
+}
+
 QString ElementName(const TGridElement& element, bool withWater)
 {
     // Every element the rules make has a row; a shape without one has no
@@ -172,13 +209,25 @@ QString ElementName(const TGridElement& element, bool withWater)
     const TNameRow* row = RowOf(element);
     if (!row)
         return {};
-    const QString name = QString::fromUtf8(row->Name);
+    const QString name = QString::fromUtf8(Brief() ? row->BriefName : row->Name);
     return withWater ? name + WaterWords(element, row->Water) : name;
 }
 
 QString CellPlace(TCell cell)
 {
+    if (Brief())
+        return QStringLiteral("%1, %2").arg(cell.Column + 1).arg(cell.Row + 1);
     return QStringLiteral("kolumna %1, wiersz %2").arg(cell.Column + 1).arg(cell.Row + 1);
+}
+
+QString CellName(const TGridElement& element, TCell cell)
+{
+    return Brief() ? ElementName(element) + QStringLiteral(", ") + CellPlace(cell) : ElementName(element);
+}
+
+QString CellDescription(TCell cell)
+{
+    return Brief() ? QString() : CellPlace(cell);
 }
 
 QString CellNow(const TGridElement& element, TCell cell)
@@ -188,6 +237,8 @@ QString CellNow(const TGridElement& element, TCell cell)
 
 QString InCell(TCell cell)
 {
+    if (Brief())
+        return CellPlace(cell);
     return QStringLiteral("w kolumnie %1, wierszu %2").arg(cell.Column + 1).arg(cell.Row + 1);
 }
 
@@ -222,10 +273,16 @@ QString BoardName()
 
 QString BoardDescription()
 {
+    if (Brief())
+        return QStringLiteral("%1 kolumn, %2 wierszy, miejsce to kolumna i wiersz. F2 nowa gra, F1 zasady. "
+                              "Strzałki, spacja lub Enter kładzie. K kolejka, W woda, P punkty, M plansza, "
+                              "R koniec rurociągu, L na jego koniec, O przed odpływ, T tempo, Z mowa pełna.")
+            .arg(Columns)
+            .arg(Rows);
     return QStringLiteral("%1 kolumn, %2 wierszy. F2 zaczyna nową grę, F1 pokazuje zasady. Strzałki przesuwają "
                           "kursor, spacja lub Enter kładzie następny element. K mówi kolejkę, W wodę, P punkty, "
                           "M planszę, R koniec rurociągu. L przenosi kursor na koniec rurociągu, O przed odpływ. "
-                          "T zmienia tempo następnej gry.")
+                          "T zmienia tempo następnej gry, Z mowę na zwięzłą.")
         .arg(Columns)
         .arg(Rows);
 }
@@ -257,6 +314,9 @@ QString QueueItemDescription(std::size_t position)
 QString NewGame(TLevel level, TPace pace, double startDelay)
 {
     const QString paced = pace == TPace::Normal ? QString() : QStringLiteral(", tempo ") + PaceWord(pace);
+    if (Brief())
+        return QStringLiteral("Nowa gra, %1%2. Woda za %3.")
+            .arg(LevelWord(level), paced, Seconds(WholeSeconds(startDelay)));
     return QStringLiteral("Nowa gra, poziom %1%2. Woda ruszy za %3.")
         .arg(LevelWord(level), paced, Seconds(WholeSeconds(startDelay)));
 }
@@ -273,6 +333,10 @@ QString PaceChosen(TPace pace)
 
 QString Laid(const TGridElement& piece, int cost, std::int32_t score, const TGridElement& next)
 {
+    // Briefly the piece laid goes unsaid: the player heard it as the next.
+    if (Brief())
+        return (cost > 0 ? QStringLiteral("Koszt %1, masz %2. ").arg(cost).arg(score) : QString()) +
+               QStringLiteral("Teraz ") + ElementName(next, false) + QStringLiteral(".");
     QString text = QStringLiteral("Leży ") + ElementName(piece, false) + QStringLiteral(".");
     if (cost > 0)
         text += QStringLiteral(" Zakrycie kosztowało %1 punktów, masz %2.").arg(cost).arg(score);
@@ -281,6 +345,16 @@ QString Laid(const TGridElement& piece, int cost, std::int32_t score, const TGri
 
 QString Refused(TRefusal why)
 {
+    if (Brief())
+        switch (why) {
+        case TRefusal::Source: return QStringLiteral("Tu źródło.");
+        case TRefusal::Drain: return QStringLiteral("Tu odpływ.");
+        case TRefusal::Obstacle: return QStringLiteral("Tu przeszkoda.");
+        case TRefusal::Wet: return QStringLiteral("Tu jest woda.");
+        case TRefusal::NoGame: return QStringLiteral("Gra nie trwa.");
+        case TRefusal::OffBoard: return QStringLiteral("Poza planszą.");
+        case TRefusal::None: return {};
+        }
     switch (why) {
     case TRefusal::Source: return QStringLiteral("Nie można położyć, tu jest źródło.");
     case TRefusal::Drain: return QStringLiteral("Nie można położyć, tu jest odpływ.");
@@ -295,26 +369,32 @@ QString Refused(TRefusal why)
 
 QString Edge()
 {
-    return QStringLiteral("Krawędź planszy.");
+    return Brief() ? QStringLiteral("Krawędź.") : QStringLiteral("Krawędź planszy.");
 }
 
 QString Paused()
 {
-    return QStringLiteral("Gra wstrzymana. Naciśnij F3, aby wznowić.");
+    return Brief() ? QStringLiteral("Pauza, F3 wznawia.") : QStringLiteral("Gra wstrzymana. Naciśnij F3, aby wznowić.");
 }
 
 QString Resumed()
 {
-    return QStringLiteral("Gra wznowiona.");
+    return Brief() ? QStringLiteral("Wznowiona.") : QStringLiteral("Gra wznowiona.");
 }
 
 QString WaterStarted()
 {
-    return QStringLiteral("Woda ruszyła ze źródła.");
+    return Brief() ? QStringLiteral("Woda ruszyła.") : QStringLiteral("Woda ruszyła ze źródła.");
 }
 
 QString WaterEntered(const TGridElement& element, TCell cell, bool underCursor, std::int32_t score)
 {
+    // Briefly the place alone: the player laid the piece there.
+    if (Brief() && !element.GetIsEnd()) {
+        const bool secondPass = element.OpeningCount() == 4 && element.GetPassCount() > 0;
+        return QStringLiteral("Woda ") + CellPlace(cell) + (secondPass ? QStringLiteral(", drugi kanał. ") : QStringLiteral(". ")) +
+               Score(score);
+    }
     const QString where = element.GetIsEnd() ? QStringLiteral("Woda w odpływie")
                           : underCursor      ? QStringLiteral("Woda pod kursorem, ") + ElementName(element, false)
                                              : QStringLiteral("Woda ") + InCell(cell) + QStringLiteral(", ") +
@@ -350,12 +430,16 @@ QString NotNow(const TGame& game, bool cursorShown)
     case TGameState::Paused: return Paused();
     case TGameState::Running: break;
     }
-    return cursorShown ? QString() : QStringLiteral("Strzałki pokazują kursor na planszy.");
+    if (cursorShown)
+        return {};
+    return Brief() ? QStringLiteral("Strzałki pokazują kursor.") : QStringLiteral("Strzałki pokazują kursor na planszy.");
 }
 
 QString NoDrain(const TGame& game)
 {
-    return game.HasBoard() ? QStringLiteral("Na planszy nie ma odpływu.") : NoGame();
+    if (!game.HasBoard())
+        return NoGame();
+    return Brief() ? QStringLiteral("Brak odpływu.") : QStringLiteral("Na planszy nie ma odpływu.");
 }
 
 QString BoardNow(const TGame& game)
@@ -380,6 +464,14 @@ QString BoardNow(const TGame& game)
                 *place = QStringLiteral("%1 %2, %3. ").arg(Capitalized(kind), CellPlace(cell), opening);
             }
         }
+    if (Brief()) {
+        // The obstacles as one list of places.
+        const QString blockedBriefly =
+            obstacles.isEmpty() ? QStringLiteral("Bez przeszkód.")
+                                : QString::fromUtf8(obstacles.size() == 1 ? "Przeszkoda " : "Przeszkody ") +
+                                      obstacles.join(QLatin1Char(' '));
+        return PausedPrefix(game.State()) + source + drain + blockedBriefly;
+    }
     const QString blocked = obstacles.isEmpty()
                                 ? QStringLiteral("Brak przeszkód.")
                                 : Counted(int(obstacles.size()), "przeszkoda", "przeszkody", "przeszkód") +
@@ -393,6 +485,23 @@ QString PipelineNow(const TGame& game)
         return NoGame();
     const TPipelineEnd end = game.PipelineEnd();
     const QString pieces = Counted(end.Pieces, "element", "elementy", "elementów");
+    if (Brief()) {
+        QString text;
+        switch (end.How) {
+        case TPipelineEnding::NoSource: text = QStringLiteral("Brak źródła."); break;
+        case TPipelineEnding::Drain: text = QStringLiteral("Rurociąg do odpływu, %1.").arg(pieces); break;
+        case TPipelineEnding::Loop: text = QStringLiteral("Pętla, %1.").arg(pieces); break;
+        case TPipelineEnding::Leak:
+            text = QStringLiteral("Rurociąg %1, ").arg(end.Pieces == 0 ? QStringLiteral("pusty") : pieces);
+            if (OnBoard(end.Next))
+                text += QStringLiteral("dalej %1, %2, %3.")
+                            .arg(CellPlace(end.Next), FromSide(end.By), ElementName(game.Board().At(end.Next), false));
+            else
+                text += QStringLiteral("dalej krawędź z %1.").arg(CellPlace(end.Last));
+            break;
+        }
+        return PausedPrefix(game.State()) + text;
+    }
     QString text;
     switch (end.How) {
     case TPipelineEnding::NoSource: text = QStringLiteral("Na planszy nie ma źródła."); break;
@@ -421,6 +530,9 @@ QString QueueNow(const TGame& game)
     QStringList rest;
     for (std::size_t i = 1; i < queue.Size(); ++i)
         rest << ElementName(queue.At(i), false);
+    if (Brief())
+        return PausedPrefix(game.State()) + Capitalized((QStringList{ElementName(queue.Head(), false)} + rest).join(QStringLiteral(", "))) +
+               QStringLiteral(".");
     QString text = PausedPrefix(game.State()) + QStringLiteral("Następny ") + ElementName(queue.Head(), false);
     if (!rest.isEmpty())
         text += QStringLiteral(", potem ") + rest.join(QStringLiteral(", "));
@@ -433,13 +545,17 @@ QString WaterNow(const TGame& game)
         return NoGame();
     const QString paused = PausedPrefix(game.State());
     if (game.StartDelay() > 0.0)
-        return paused + QStringLiteral("Woda ruszy za %1.").arg(Seconds(WholeSeconds(game.StartDelay())));
+        return paused + (Brief() ? QStringLiteral("Woda za %1.") : QStringLiteral("Woda ruszy za %1."))
+                            .arg(Seconds(WholeSeconds(game.StartDelay())));
     const TCell cell = game.Water().Cell();
     if (!OnBoard(cell))
         return paused + QStringLiteral("Woda wyciekła.");
     const TGridElement& element = game.Board().At(cell);
     // The lines left to fill, then the step that carries the water on.
     const int steps = std::max(0, element.GetFillEnd() - element.GetFillPos()) + 1;
+    if (Brief())
+        return paused + QStringLiteral("Woda %1, dalej za %2.")
+                            .arg(CellPlace(cell), Seconds(WholeSeconds(steps * game.Interval() / 1000.0)));
     return paused + QStringLiteral("Woda ") + InCell(cell) + QStringLiteral(", ") + ElementName(element, false) +
            QStringLiteral(", wypłynie za %1.").arg(Seconds(WholeSeconds(steps * game.Interval() / 1000.0)));
 }
@@ -448,6 +564,8 @@ QString ScoreNow(const TGame& game)
 {
     if (game.State() == TGameState::NoGame)
         return game.Outcome() ? Result(*game.Outcome(), game.Score(), game.Pace()) : NoGame();
+    if (Brief())
+        return PausedPrefix(game.State()) + Score(game.Score());
     const QString paced = game.Pace() == TPace::Normal ? QString() : QStringLiteral(", tempo ") + PaceWord(game.Pace());
     return PausedPrefix(game.State()) +
            QStringLiteral("Punkty %1, poziom %2%3.").arg(game.Score()).arg(LevelWord(game.Level()), paced);

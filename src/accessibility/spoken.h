@@ -22,13 +22,29 @@ class QUrl;
 
 namespace Spoken {
 
+// How the game speaks: in full sentences, or briefly, for a player who
+// knows the game, every word news: places as two numbers (the column
+// first), pieces by their shape alone, the queue as a list, no word for a
+// dry piece.  One choice for the whole program, full until changed (Z, or
+// --brief).
+enum class TWording { Full, Brief };
+TWording Wording();
+void SetWording(TWording wording);
+// What is said when the wording changes.
+QString WordingChosen(TWording wording);
+
 // What a board cell holds: "puste pole", "przeszkoda", "źródło, wylot w
 // lewo", "rura pozioma, sucha", "krzyżak, woda w jednym kanale", ...  A
 // queue piece is named without its water: it has none.
 QString ElementName(const TGridElement& element, bool withWater = true);
 
-// Where a cell lies, counted from 1: "kolumna 11, wiersz 8".
+// Where a cell lies, counted from 1: "kolumna 11, wiersz 8" (briefly "11, 8").
 QString CellPlace(TCell cell);
+// A cell as a screen reader names it, and what it reads after the name:
+// the element and the place, which briefly are one utterance, the news
+// first ("pozioma, 11, 8"), so that a key that cuts it keeps what matters.
+QString CellName(const TGridElement& element, TCell cell);
+QString CellDescription(TCell cell);
 // The same place after "w": "w kolumnie 11, wierszu 8".
 QString InCell(TCell cell);
 // A cell as news, as its name and place are read when it takes the focus:

@@ -20,7 +20,8 @@ TKeyUse Use(int key)
     case Qt::Key_W:
     case Qt::Key_P:
     case Qt::Key_M:
-    case Qt::Key_R: return {TKeyRole::Speaks, false};
+    case Qt::Key_R:
+    case Qt::Key_Z: return {TKeyRole::Speaks, false};
     case Qt::Key_F1:
     case Qt::Key_F2:
     case Qt::Key_F10: return {TKeyRole::Menu, false};

@@ -20,7 +20,8 @@ enum class TKeyRole {
     // it did nothing when the window did not take it.
     Plays,
     // Says something on demand (the queue, the water, the score, the board,
-    // the pipeline's end), while a screen reader listens.
+    // the pipeline's end) or changes how it is said, while a screen reader
+    // listens.
     Speaks,
     // Opens the menus or is one of their shortcuts.
     Menu,

@@ -46,8 +46,11 @@ struct TOptions {
                                            "dłużej trwa czas do startu wody i każdy jej krok\n"
                                            "(1,5 także z przecinkiem; w grze zmienia je klawisz T)"),
                             QStringLiteral("TEMPO")};
+    QCommandLineOption Brief{QStringLiteral("brief"),
+                             QStringLiteral("czytnik ekranu słyszy grę zwięźle: miejsca jako dwie\n"
+                                            "liczby, elementy samym kształtem (w grze klawisz Z)")};
 
-    std::array<const QCommandLineOption*, 5> All() const { return {&Help, &Version, &Seed, &Level, &Pace}; }
+    std::array<const QCommandLineOption*, 6> All() const { return {&Help, &Version, &Seed, &Level, &Pace, &Brief}; }
     // Whether the name is one of our options that take a value.
     bool TakesValue(const QString& name) const
     {
@@ -395,6 +398,8 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
             return Refusal(QStringLiteral("nieprawidłowa wartość opcji --pace: %1 (potrzebne tempo 1, 1.5 albo 2)")
                                .arg(Quoted(value)));
     }
+
+    result.Brief = parser.isSet(options.Brief);
 
     if (parser.isSet(options.Help) || parser.isSet(options.Version)) {
         const bool help = parser.isSet(options.Help);

@@ -38,6 +38,9 @@ struct TCommandLine {
     // Only when the game runs: the pace chosen for the games (the normal
     // one when none is given).
     std::optional<TPace> Pace;
+    // Only when the game runs: whether a screen reader is told the game
+    // briefly from the start.
+    bool Brief = false;
     // Only when the game runs: Qt's own standard options (-platform,
     // -display, -style, ...), each with its value, as they were written and
     // in their order, for the application object; and where each of them
@@ -55,6 +58,7 @@ struct TCommandLine {
 //   --level=L, --level L  1, 2, 3 or the level's name, with or without the
 //                         Polish letters, in any letter case
 //   --pace=P, --pace P  1, 1.5 (or 1,5) or 2
+//   --brief             brief speech
 //
 // Short options may be bundled (-hv), "--" ends the options, and an option
 // given again overrides the earlier one (every value is still checked).

@@ -1,4 +1,5 @@
 // The program's entry point.
+#include "accessibility/spoken.h"
 #include "game/random.h"
 #include "main/mainform.h"
 #include "platform/application.h"
@@ -144,6 +145,8 @@ int main(int argc, char** argv)
             form.CheckLevel(*level);
         if (commandLine.Pace)
             form.ChoosePace(*commandLine.Pace);
+        if (commandLine.Brief)
+            Spoken::SetWording(Spoken::TWording::Brief);
         form.show();
         qInstallMessageHandler(startup.Previous);
         return application->exec();

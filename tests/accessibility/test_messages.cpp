@@ -3,6 +3,8 @@
 // the answer of every key, the result; nothing while nothing listens.
 #include "accessibility/windowfixture.h"
 
+#include <set>
+
 TEST_F(AccessibleWindow, ANewGamePauseResumeAndTheKeysThatSpeakAreHeard)
 {
     Listen();
@@ -48,6 +50,45 @@ TEST_F(AccessibleWindow, TSaysThePaceAndASlowerGameSaysItsPace)
     const QString result =
         QStringLiteral("Koniec gry, wygrana, woda w odpływie. Zdobyte punkty 2000. Tempo dwa razy wolniej.");
     EXPECT_TRUE(read.contains(result)) << read.join(" | ").toStdString();
+}
+
+// Z switches to brief speech and back, and says so; the cells are named
+// anew, briefly with their place in the name.  A screen reader is told of
+// the new names of the cells it was led to (it read those), the one it
+// stands on once the focus goes on, as any renamed cell.
+TEST_F(AccessibleWindow, ZSwitchesBriefSpeech)
+{
+    StartOn({{{5, 5}, "START_RIGHT"}});
+    Listen();
+    QAccessibleInterface* cell = CellAt(7, 6);
+    ASSERT_EQ(cell->text(QAccessible::Name), QStringLiteral("puste pole"));
+    CursorTo({7, 6});
+    LetTheCursorStand();
+    CursorTo({9, 6});
+    LetTheCursorStand();
+    std::set<QAccessibleInterface*> focused;
+    for (const TSeenEvent& e : Events)
+        if (e.Type == QAccessible::Focus && e.Target && e.Target->role() == QAccessible::Cell)
+            focused.insert(e.Target);
+    ASSERT_GE(focused.size(), 2u);
+    Events.clear();
+    Key(Qt::Key_Z);
+    std::set<QAccessibleInterface*> renamed;
+    for (const TSeenEvent& e : Events)
+        if (e.Type == QAccessible::NameChanged && e.Target && e.Target->role() == QAccessible::Cell)
+            renamed.insert(e.Target);
+    focused.erase(CellAt(9, 6));
+    EXPECT_EQ(renamed, focused);
+    EXPECT_EQ(Said(), QStringList{QStringLiteral("Mowa zwięzła. Miejsce to kolumna i wiersz, na przykład 8, 7.")});
+    const bool briefAfterZ = Spoken::Wording() == Spoken::TWording::Brief;
+    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("puste, 8, 7"));
+    EXPECT_EQ(cell->text(QAccessible::Description), QString());
+    EXPECT_EQ(SaidAfter(Qt::Key_P), QStringList{QStringLiteral("Punkty 0.")});
+    EXPECT_EQ(SaidAfter(Qt::Key_Z), QStringList{QStringLiteral("Mowa pełna.")});
+    EXPECT_TRUE(briefAfterZ);
+    EXPECT_EQ(Spoken::Wording(), Spoken::TWording::Full);
+    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("puste pole"));
+    EXPECT_EQ(cell->text(QAccessible::Description), QStringLiteral("kolumna 8, wiersz 7"));
 }
 
 TEST_F(AccessibleWindow, ALaySaysThePieceAndTheNextAndARefusalSaysWhy)

@@ -101,3 +101,57 @@ TEST(SpokenWords, TheResultSaysWhereTheWaterWentAndWhatDryPiecesCost)
     for (const auto& c : cases)
         EXPECT_EQ(Spoken::Result(c.Outcome, c.Score, TPace::Normal), QString::fromUtf8(c.Said)) << c.Said;
 }
+
+namespace {
+
+// Brief speech for the length of a test, full again after it.
+struct TBriefScope {
+    TBriefScope() { Spoken::SetWording(Spoken::TWording::Brief); }
+    ~TBriefScope() { Spoken::SetWording(Spoken::TWording::Full); }
+};
+
+}  // namespace
+
+// Brief speech says what is news: places as two numbers, pieces by shape,
+// no word for what is dry, the queue as a list, a lay by what comes next.
+TEST(SpokenWords, BriefSpeechSaysOnlyTheNews)
+{
+    TRandomGenerator random(3);
+    TGame game(random);
+    game.StartOn(TLevel::Beginner, BoardOf({{{3, 4}, "START_RIGHT"},
+                                            {{4, 4}, "ELEMENT_LEFT_RIGHT"},
+                                            {{8, 6}, "END_LEFT"},
+                                            {{2, 2}, "BLOCK"},
+                                            {{10, 1}, "BLOCK"}}));
+    const TGridElement& pipe = game.Board().At({4, 4});
+    const TBriefScope brief;
+    const struct {
+        QString Said;
+        const char* Expected;
+    } cases[] = {
+        {Spoken::CellName(pipe, {4, 4}), "pozioma, 5, 5"},
+        {Spoken::CellDescription({4, 4}), ""},
+        {Spoken::CellName(game.Board().At({0, 0}), {0, 0}), "puste, 1, 1"},
+        {Spoken::CellName(game.Board().At({8, 6}), {8, 6}), "odpływ z lewej, 9, 7"},
+        {Spoken::BoardNow(game), "Źródło 4, 5, w prawo. Odpływ 9, 7, z lewej. Przeszkody 11, 2. 3, 3."},
+        {Spoken::PipelineNow(game), "Rurociąg 1 element, dalej 6, 5, od lewej, puste."},
+        {Spoken::WaterNow(game), "Woda za 25 sekund."},
+        {Spoken::ScoreNow(game), "Punkty 0."},
+        {Spoken::NewGame(TLevel::Expert, TPace::Normal, 15.0), "Nowa gra, ekspert. Woda za 15 sekund."},
+        {Spoken::Laid(pipe, 0, 100, game.Board().At({8, 6})), "Teraz odpływ z lewej."},
+        {Spoken::Laid(pipe, 100, 400, pipe), "Koszt 100, masz 400. Teraz pozioma."},
+        {Spoken::WaterEntered(pipe, {4, 4}, true, 100), "Woda 5, 5. Punkty 100."},
+        {Spoken::Refused(TRefusal::Obstacle), "Tu przeszkoda."},
+        {Spoken::Edge(), "Krawędź."},
+        {Spoken::Paused(), "Pauza, F3 wznawia."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.Said, QString::fromUtf8(c.Expected));
+    // The queue: the five pieces by shape, the next first, and nothing else.
+    const QStringList queue = Spoken::QueueNow(game).chopped(1).split(QStringLiteral(", "));
+    ASSERT_EQ(queue.size(), 5) << Spoken::QueueNow(game).toStdString();
+    for (std::size_t i = 0; i < TQueue::Length; ++i)
+        EXPECT_EQ(queue[qsizetype(i)].toLower(), Spoken::ElementName(game.Queue().At(i), false)) << i;
+    EXPECT_FALSE(Spoken::QueueNow(game).contains(QRegularExpression(QStringLiteral("rura|kolano|Następny|potem"))))
+        << Spoken::QueueNow(game).toStdString();
+}

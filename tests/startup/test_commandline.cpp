@@ -109,7 +109,7 @@ TEST(CommandLine, AcceptedArgumentsAndWhatTheyAskFor)
     }
 }
 
-TEST(CommandLine, PaceByItsFactor)
+TEST(CommandLine, PaceByItsFactorAndBriefSpeech)
 {
     struct Case {
         std::vector<const char*> Arguments;
@@ -128,7 +128,10 @@ TEST(CommandLine, PaceByItsFactor)
         const TCommandLine parsed = ParseCommandLine(CommandLine(c.Arguments));
         EXPECT_EQ(parsed.Action, TCommandLineAction::Run);
         EXPECT_EQ(parsed.Pace, c.Pace);
+        EXPECT_FALSE(parsed.Brief);
     }
+    EXPECT_TRUE(ParseCommandLine(CommandLine({"--brief", "--pace", "2"})).Brief);
+    ExpectRefused({"--brief=1"}, "kranolit: opcja '--brief' nie przyjmuje wartości (listę opcji wypisuje 'kranolit --help')");
     const char* const paces = " (potrzebne tempo 1, 1.5 albo 2)";
     const std::string badPace = "kranolit: nieprawidłowa wartość opcji --pace: ";
     ExpectRefused({"--pace", "3"}, badPace + "'3'" + paces);
@@ -322,6 +325,8 @@ TEST(CommandLine, HelpListsEveryOption)
         "      --pace=TEMPO    gra w tempie 1 (zwykłym), 1.5 albo 2: tyle razy\n"
         "                      dłużej trwa czas do startu wody i każdy jej krok\n"
         "                      (1,5 także z przecinkiem; w grze zmienia je klawisz T)\n"
+        "      --brief         czytnik ekranu słyszy grę zwięźle: miejsca jako dwie\n"
+        "                      liczby, elementy samym kształtem (w grze klawisz Z)\n"
         "\n"
         "Wartość opcji można podać po znaku = albo w następnym argumencie.\n"
         "Bez opcji ziarnem jest zegar, a gra zaczyna się na poziomie Początkujący\n"
