@@ -5,6 +5,8 @@
 #               in a second build under AddressSanitizer (with leak checking)
 #               and UndefinedBehaviorSanitizer
 #   make bench  build and run the benchmarks
+#   make model  the model of a careful player, sighted beside by ear, over
+#               300 random boards a level
 #   make package  build the Debian package kranolit_<version>_<arch>.deb in $(BUILD)
 #   make test-debian13  make test once more on a fresh Debian 13 root (needs root)
 #   make fuzz   build the fuzz targets (clang, libFuzzer, AddressSanitizer and
@@ -35,7 +37,7 @@ DEBIAN13_DIR ?= build-debian13
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build build-sanitized fuzz-build fuzz run test test-debian13 bench package clean
+.PHONY: all deps configure build build-sanitized fuzz-build fuzz run test test-debian13 bench model package clean
 
 all: build
 
@@ -126,6 +128,9 @@ test-debian13:
 
 bench: build
 	$(BUILD)/bench/kranolit_bench
+
+model: build
+	$(BUILD)/bench/kranolit_model
 
 package: build
 	cd $(BUILD) && cpack -G DEB
