@@ -396,8 +396,8 @@ QString WaterEntered(const TGridElement& element, TCell cell, bool underCursor, 
                Score(score);
     }
     const QString where = element.GetIsEnd() ? QStringLiteral("Woda w odpływie")
-                          : underCursor      ? QStringLiteral("Woda pod kursorem, ") + ElementName(element, false)
-                                             : QStringLiteral("Woda ") + InCell(cell) + QStringLiteral(", ") +
+                                             : QStringLiteral("Woda ") + InCell(cell) +
+                                              (underCursor ? QStringLiteral(", pod kursorem, ") : QStringLiteral(", ")) +
                                               ElementName(element, false);
     const bool secondPass = element.OpeningCount() == 4 && element.GetPassCount() > 0;
     return where + (secondPass ? QStringLiteral(", drugi kanał. ") : QStringLiteral(". ")) + Score(score);

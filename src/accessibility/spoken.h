@@ -81,8 +81,9 @@ QString Edge();
 QString Paused();
 QString Resumed();
 QString WaterStarted();
-// The water entered the element in the cell; `underCursor` when the
-// keyboard's cursor stands on it.
+// The water entered the element in the cell, told by its place (which
+// stays true when the cursor has moved on by the time it is heard), and
+// "pod kursorem" when the keyboard's cursor stands on it.
 QString WaterEntered(const TGridElement& element, TCell cell, bool underCursor, std::int32_t score);
 // The end of a game, as the box with the result is read: won, or where the
 // water leaked; the dry pieces and what they cost; the score; a slower

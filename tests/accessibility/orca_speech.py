@@ -113,10 +113,11 @@ SAYS = {
     "help menu": [r"\bpomoc\b"],
     "about item": [r"o programie"],
     "water started": [news(r"woda ruszyła ze źródła")],
-    "water under the cursor": [news(rf"woda pod kursorem,? (?P<piece>{PIECE})\W+punkty (?P<score>\d+)")],
+    "water under the cursor": [news(rf"woda w kolumnie 14,? wierszu 2,? pod kursorem,? (?P<piece>{PIECE})\W+"
+                                    rf"punkty (?P<score>\d+)")],
     # The next cell, told by its place, or as under the cursor if the
     # cursor has not left it yet.
-    "water in the next cell": [news(rf"woda (?:w kolumnie 14,? wierszu 3|pod kursorem),? "
+    "water in the next cell": [news(rf"woda w kolumnie 14,? wierszu 3,? (?:pod kursorem,? )?"
                                rf"(?P<piece>{PIECE})\W+punkty (?P<score>\d+)")],
     "game over": [r"koniec gry,? (?P<result>woda wyciekła|wygrana)\b"],
     # The whole result: where the water leaked, and the score.
@@ -447,12 +448,12 @@ def play(player, session, main_window, version, host, dots):
     player.expect(nxt.get("piece") == cover.get("laid"),
                   f"the water entered {nxt.get('piece')!r}, but {cover.get('laid')!r} was laid there")
     said = player.speech.since(mark)
-    entries = [u for u in said if re.search(r"woda (?:pod kursorem|w kolumnie)", u, re.I)]
+    entries = [u for u in said if re.search(r"woda w kolumnie", u, re.I)]
     player.expect(len(entries) == 2 and len(re.findall(r"pod kursorem,? " + bend, " | ".join(said),
                                                        re.I)) == 1,
                   f"the water's two cells were not told once each: {entries}")
-    player.expect(not re.search(r"woda w kolumnie 14,? wierszu 2\b", " | ".join(said), re.I),
-                  "the water's entry into the cursor's cell was told by its place too")
+    player.expect(not re.search(r"woda w kolumnie 14,? wierszu 2,? (?!pod kursorem)", " | ".join(said), re.I),
+                  "the water's entry into the cursor's cell was told without the cursor")
 
     # An arrow held down as the game ends, its repeats going to the box
     # with the result: once it is let go, the whole result is heard.

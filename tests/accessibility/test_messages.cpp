@@ -145,7 +145,7 @@ TEST_F(AccessibleWindow, TheWaterIsSpokenOnceACellAndTheEndCanBeHeardAgain)
     TickUntilEnd();
     EXPECT_EQ(Said(), (QStringList{QStringLiteral("Woda ruszyła ze źródła."),
                                    QStringLiteral("Woda w kolumnie 3, wierszu 2, rura pozioma. Punkty 100."),
-                                   QStringLiteral("Woda pod kursorem, rura pozioma. Punkty 200."),
+                                   QStringLiteral("Woda w kolumnie 4, wierszu 2, pod kursorem, rura pozioma. Punkty 200."),
                                    QStringLiteral("Woda w odpływie. Punkty 2200.")}));
     // The focused cell's new name is told, and it takes no focus again.
     std::vector<TSeenEvent> names = EventsOf(QAccessible::NameChanged);
