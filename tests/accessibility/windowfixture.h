@@ -111,6 +111,8 @@ public:
     void TearDown() override
     {
         Listening.reset();
+        // Speech is full for the next test, whatever this one chose.
+        Spoken::SetWording(Spoken::TWording::Full);
         FormFixture::TearDown();
     }
 
