@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """How soon the game answers a key with a screen reader listening.
 
-Usage: orca_latency.py GAME [ROUNDS]
+Usage: orca_latency.py GAME [ROUNDS] [--brief]
 
 Starts the private desktop session of the tests (tests/xsession.py: Xvfb,
 the buses, openbox, speech-dispatcher writing down what it is asked to say,
@@ -16,7 +16,8 @@ are sent one at a time, each once the answer to the last one has been said
 and a quiet moment has passed, as a person presses them.
 
 Prints, for each key and phase, the number of presses, the median and the
-90th percentile in milliseconds.  A benchmark, not a test: it fails only
+90th percentile in milliseconds.  With --brief the game speaks briefly
+(its --brief), and the answers are looked for in its brief words.  A benchmark, not a test: it fails only
 when the session cannot be set up (or a tool fails), and then prints what
 failed and the session's logs, and exits with status 1.
 """
@@ -42,6 +43,13 @@ ANSWERS = {
     "w": "^" + news(r"woda\b"), "p": "^" + news(r"(?:punkty|gra)\b"), "m": "^" + news(r"źródło\b"),
     "r": "^" + news(r"rurociąg\b"),
 }
+# The same in brief speech.
+BRIEF_CELL = r"\b(?:puste|przeszkoda|źródło|odpływ|pozioma|pionowa|lewo|prawo|krzyżak)\b"
+BRIEF_ANSWERS = dict(ANSWERS, **{
+    "Left": BRIEF_CELL, "Right": BRIEF_CELL, "Up": BRIEF_CELL, "Down": BRIEF_CELL, "l": BRIEF_CELL,
+    "o": BRIEF_CELL, "space": "^" + news(r"(?:teraz|koszt|tu)\b"), "k": "^" + news(BRIEF_CELL),
+    "p": "^" + news(r"(?:punkty|pauza)\b"), "r": "^" + news(r"(?:rurociąg|pętla|brak)\b"),
+})
 # One round of keys: the arrows and the keys that speak, then L and Space,
 # which lay the next piece at the pipeline's end.
 ROUND = ["Left", "Down", "Right", "Up", "k", "w", "p", "m", "r", "o", "l", "space", "l", "space"]
@@ -62,10 +70,13 @@ def measure(session, capture, key, pattern, timeout=5.0):
 
 
 def main():
-    if len(sys.argv) < 2:
+    brief = "--brief" in sys.argv[1:]
+    args = [a for a in sys.argv[1:] if a != "--brief"]
+    if not args:
         sys.exit(__doc__)
-    game_path = os.path.abspath(sys.argv[1])
-    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 4
+    game_path = os.path.abspath(args[0])
+    rounds = int(args[1]) if len(args) > 1 else 4
+    answers = BRIEF_ANSWERS if brief else ANSWERS
     results = {}  # (key, phase) -> [seconds]
     missed = 0
     try:
@@ -73,7 +84,8 @@ def main():
         with Session(prefix="kranolit-latency-", time_limit=1800) as session:
             session.on_failure.append(print_failure)
             capture = session.speaking_desktop()
-            game = session.game(game_path, f"--seed={SEED}", "--level=3", accessibility=True)
+            game = session.game(game_path, f"--seed={SEED}", "--level=3", *(["--brief"] if brief else []),
+                                accessibility=True)
             window = session.game_window(game)
             session.xdotool("windowactivate", "--sync", window, check=False)
             wait_for("the game's window to have the keyboard", lambda: session.active_window() == window)
@@ -89,7 +101,7 @@ def main():
                 while game.poll() is None and session.active_window() == window and time.monotonic() - started < 120:
                     phase = "while it flows" if re.search(r"woda ruszyła", since(), re.I) else "before the water"
                     for key in ROUND:
-                        seconds = measure(session, capture, key, ANSWERS[key])
+                        seconds = measure(session, capture, key, answers[key])
                         if seconds is None:
                             missed += 1
                         else:
