@@ -133,6 +133,10 @@ void TScreenReaderAnnouncer::TellRename()
     const TCell cell = *RenameLater;
     RenameLater.reset();
     Send(Child(Interface(Form.BoardView()), Tree::CellIndex(cell)), QAccessible::NameChanged);
+    if (RedescribeLater) {
+        RedescribeLater = false;
+        Send(Child(Interface(Form.BoardView()), Tree::CellIndex(cell)), QAccessible::DescriptionChanged);
+    }
 }
 
 // Every name and description is in other words now: a screen reader keeps
@@ -149,7 +153,13 @@ void TScreenReaderAnnouncer::WordingChanged()
             if (!CellsFocused.test(std::size_t(Tree::CellIndex(cell))))
                 continue;
             TellCell(cell);
-            Send(Child(board, Tree::CellIndex(cell)), QAccessible::DescriptionChanged);
+            // The description of the cell the screen reader stands on goes
+            // with its name, once the focus has gone on: Orca 48 speaks a
+            // new description of the focus too.
+            if (cell == FocusTold)
+                RedescribeLater = true;
+            else
+                Send(Child(board, Tree::CellIndex(cell)), QAccessible::DescriptionChanged);
         }
     TellQueue();
     if (HintShown)

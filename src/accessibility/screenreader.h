@@ -85,6 +85,8 @@ private:
     // focus has gone on.
     std::optional<TCell> FocusTold;
     std::optional<TCell> RenameLater;
+    // The description of that cell changed as well (the wording did).
+    bool RedescribeLater = false;
     // The cells ever given the focus (by their index in the board), whose
     // names the screen reader has read.
     std::bitset<std::size_t(Columns) * Rows> CellsFocused;

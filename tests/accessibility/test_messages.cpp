@@ -73,17 +73,27 @@ TEST_F(AccessibleWindow, ZSwitchesBriefSpeech)
     ASSERT_GE(focused.size(), 2u);
     Events.clear();
     Key(Qt::Key_Z);
-    std::set<QAccessibleInterface*> renamed;
-    for (const TSeenEvent& e : Events)
-        if (e.Type == QAccessible::NameChanged && e.Target && e.Target->role() == QAccessible::Cell)
-            renamed.insert(e.Target);
+    const auto told = [&](QAccessible::Event type) {
+        std::set<QAccessibleInterface*> cells;
+        for (const TSeenEvent& e : Events)
+            if (e.Type == type && e.Target && e.Target->role() == QAccessible::Cell)
+                cells.insert(e.Target);
+        return cells;
+    };
     focused.erase(CellAt(9, 6));
-    EXPECT_EQ(renamed, focused);
+    EXPECT_EQ(told(QAccessible::NameChanged), focused);
+    EXPECT_EQ(told(QAccessible::DescriptionChanged), focused);
     EXPECT_EQ(Said(), QStringList{QStringLiteral("Mowa zwięzła. Miejsce to kolumna i wiersz, na przykład 8, 7.")});
     const bool briefAfterZ = Spoken::Wording() == Spoken::TWording::Brief;
     EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("puste, 8, 7"));
     EXPECT_EQ(cell->text(QAccessible::Description), QString());
     EXPECT_EQ(SaidAfter(Qt::Key_P), QStringList{QStringLiteral("Punkty 0.")});
+    // The cell stood on is told anew once the focus goes on from it.
+    Events.clear();
+    Key(Qt::Key_Left);
+    LetTheCursorStand();
+    EXPECT_EQ(told(QAccessible::NameChanged), std::set<QAccessibleInterface*>{CellAt(9, 6)});
+    EXPECT_EQ(told(QAccessible::DescriptionChanged), std::set<QAccessibleInterface*>{CellAt(9, 6)});
     EXPECT_EQ(SaidAfter(Qt::Key_Z), QStringList{QStringLiteral("Mowa pełna.")});
     EXPECT_TRUE(briefAfterZ);
     EXPECT_EQ(Spoken::Wording(), Spoken::TWording::Full);
