@@ -47,14 +47,6 @@ int Distance(TCell a, TCell b)
     return std::abs(a.Column - b.Column) + std::abs(a.Row - b.Row);
 }
 
-bool Free(const TBoard& board, TCell cell)
-{
-    if (!OnBoard(cell))
-        return false;
-    const TGridElement& e = board.At(cell);
-    return e.GetBare() && e.GetReplaceable();
-}
-
 }  // namespace
 
 TModelGame PlayModel(std::uint32_t seed, TLevel level, TPace pace, const TModelPlayer& player)
@@ -131,7 +123,7 @@ TModelGame PlayModel(std::uint32_t seed, TLevel level, TPace pace, const TModelP
                     const TCell cell{c, r};
                     const bool planned = std::any_of(steps.begin(), steps.end(),
                                                      [&](const TStep& s) { return cellOf(s) == cell; });
-                    if (!planned && Free(game.Board(), cell) && Distance(from, cell) < best) {
+                    if (!planned && Planner::EmptyAt(game.Board(), QPoint(c, r)) && Distance(from, cell) < best) {
                         best = Distance(from, cell);
                         target = cell;
                     }

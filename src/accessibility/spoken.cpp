@@ -176,6 +176,13 @@ QString PausedPrefix(TGameState state)
     return Brief() ? QStringLiteral("Pauza. ") : QStringLiteral("Gra wstrzymana. ");
 }
 
+// A slower pace after the level: ", tempo półtora raza wolniej"; nothing
+// at the normal pace.
+QString PacedWords(TPace pace)
+{
+    return pace == TPace::Normal ? QString() : QStringLiteral(", tempo ") + PaceWord(pace);
+}
+
 QString Score(std::int32_t score)
 {
     return QStringLiteral("Punkty %1.").arg(score);
@@ -259,7 +266,7 @@ QString StatusLine(const TStatusLine& line)
     switch (line.State) {
     case TGameState::Running:
         return QStringLiteral("Zdobyte punkty %1, Poziom %2").arg(line.Score).arg(LevelWord(line.Level)) +
-               (line.Pace == TPace::Normal ? QString() : QStringLiteral(", tempo ") + PaceWord(line.Pace));
+               PacedWords(line.Pace);
     case TGameState::Paused: return QStringLiteral("Gra wstrzymana, naciśnij F3 aby wznowić.");
     case TGameState::NoGame: break;
     }
@@ -313,7 +320,7 @@ QString QueueItemDescription(std::size_t position)
 
 QString NewGame(TLevel level, TPace pace, double startDelay)
 {
-    const QString paced = pace == TPace::Normal ? QString() : QStringLiteral(", tempo ") + PaceWord(pace);
+    const QString paced = PacedWords(pace);
     if (Brief())
         return QStringLiteral("Nowa gra, %1%2. Woda za %3.")
             .arg(LevelWord(level), paced, Seconds(WholeSeconds(startDelay)));
@@ -485,36 +492,32 @@ QString PipelineNow(const TGame& game)
         return NoGame();
     const TPipelineEnd end = game.PipelineEnd();
     const QString pieces = Counted(end.Pieces, "element", "elementy", "elementów");
-    if (Brief()) {
-        QString text;
-        switch (end.How) {
-        case TPipelineEnding::NoSource: text = QStringLiteral("Brak źródła."); break;
-        case TPipelineEnding::Drain: text = QStringLiteral("Rurociąg do odpływu, %1.").arg(pieces); break;
-        case TPipelineEnding::Loop: text = QStringLiteral("Pętla, %1.").arg(pieces); break;
-        case TPipelineEnding::Leak:
-            text = QStringLiteral("Rurociąg %1, ").arg(end.Pieces == 0 ? QStringLiteral("pusty") : pieces);
-            if (OnBoard(end.Next))
-                text += QStringLiteral("dalej %1, %2, %3.")
-                            .arg(CellPlace(end.Next), FromSide(end.By), ElementName(game.Board().At(end.Next), false));
-            else
-                text += QStringLiteral("dalej krawędź z %1.").arg(CellPlace(end.Last));
-            break;
-        }
-        return PausedPrefix(game.State()) + text;
-    }
+    // Briefly: the count and where the water goes next, nothing more.
+    const bool brief = Brief();
     QString text;
     switch (end.How) {
-    case TPipelineEnding::NoSource: text = QStringLiteral("Na planszy nie ma źródła."); break;
-    case TPipelineEnding::Drain: text = QStringLiteral("Rurociąg dochodzi do odpływu, ma %1.").arg(pieces); break;
-    case TPipelineEnding::Loop: text = QStringLiteral("Rurociąg ma %1 i zamyka się w pętli.").arg(pieces); break;
+    case TPipelineEnding::NoSource:
+        text = brief ? QStringLiteral("Brak źródła.") : QStringLiteral("Na planszy nie ma źródła.");
+        break;
+    case TPipelineEnding::Drain:
+        text = (brief ? QStringLiteral("Rurociąg do odpływu, %1.") : QStringLiteral("Rurociąg dochodzi do odpływu, ma %1."))
+                   .arg(pieces);
+        break;
+    case TPipelineEnding::Loop:
+        text = (brief ? QStringLiteral("Pętla, %1.") : QStringLiteral("Rurociąg ma %1 i zamyka się w pętli.")).arg(pieces);
+        break;
     case TPipelineEnding::Leak:
-        text = end.Pieces == 0 ? QStringLiteral("Rurociąg nie ma jeszcze elementów.")
-                               : QStringLiteral("Rurociąg ma %1.").arg(pieces);
+        if (end.Pieces == 0)
+            text = brief ? QStringLiteral("Rurociąg pusty,") : QStringLiteral("Rurociąg nie ma jeszcze elementów.");
+        else
+            text = (brief ? QStringLiteral("Rurociąg %1,") : QStringLiteral("Rurociąg ma %1.")).arg(pieces);
         if (OnBoard(end.Next))
-            text += QStringLiteral(" Woda wypłynie na pole %1, %2, %3.")
+            text += (brief ? QStringLiteral(" dalej %1, %2, %3.") : QStringLiteral(" Woda wypłynie na pole %1, %2, %3."))
                         .arg(CellPlace(end.Next), FromSide(end.By), ElementName(game.Board().At(end.Next), false));
         else
-            text += QStringLiteral(" Woda wypłynie za krawędź planszy z pola %1.").arg(CellPlace(end.Last));
+            text += (brief ? QStringLiteral(" dalej krawędź z %1.")
+                           : QStringLiteral(" Woda wypłynie za krawędź planszy z pola %1."))
+                        .arg(CellPlace(end.Last));
         break;
     }
     return PausedPrefix(game.State()) + text;
@@ -566,9 +569,9 @@ QString ScoreNow(const TGame& game)
         return game.Outcome() ? Result(*game.Outcome(), game.Score(), game.Pace()) : NoGame();
     if (Brief())
         return PausedPrefix(game.State()) + Score(game.Score());
-    const QString paced = game.Pace() == TPace::Normal ? QString() : QStringLiteral(", tempo ") + PaceWord(game.Pace());
-    return PausedPrefix(game.State()) +
-           QStringLiteral("Punkty %1, poziom %2%3.").arg(game.Score()).arg(LevelWord(game.Level()), paced);
+    return PausedPrefix(game.State()) + QStringLiteral("Punkty %1, poziom %2%3.")
+                                            .arg(game.Score())
+                                            .arg(LevelWord(game.Level()), PacedWords(game.Pace()));
 }
 
 QString MenuItem(const QString& action)

@@ -62,6 +62,17 @@ TEST_F(AccessibleWindow, ZSwitchesBriefSpeech)
     Listen();
     QAccessibleInterface* cell = CellAt(7, 6);
     ASSERT_EQ(cell->text(QAccessible::Name), QStringLiteral("puste pole"));
+    // The board's hint, shown while no cell has the focus, is told its
+    // new words.
+    QAccessibleInterface* hint = Board()->child(Rows * Columns);
+    for (const char* start : {"14 kolumn, 10 wierszy, miejsce to", "14 kolumn, 10 wierszy. F2 zaczyna"}) {
+        Events.clear();
+        Key(Qt::Key_Z);
+        EXPECT_TRUE(hint->text(QAccessible::Name).startsWith(QString::fromUtf8(start)));
+        EXPECT_TRUE(std::any_of(Events.begin(), Events.end(), [&](const TSeenEvent& e) {
+            return e.Type == QAccessible::NameChanged && e.Target && e.Target->role() == QAccessible::StaticText;
+        })) << start;
+    }
     CursorTo({7, 6});
     LetTheCursorStand();
     CursorTo({9, 6});
@@ -304,6 +315,14 @@ TEST_F(AccessibleWindow, TheKeysThatSpeakAnswerOncePerPress)
     StartOn({{{1, 1}, "START_RIGHT"}});
     for (const Qt::Key key : {Qt::Key_K, Qt::Key_W, Qt::Key_P})
         EXPECT_EQ(hold(key).size(), 1) << key;
+    // A held Z switches the wording once, and a repeat that reached the
+    // announcer would switch nothing.
+    EXPECT_EQ(hold(Qt::Key_Z).size(), 1);
+    EXPECT_EQ(Spoken::Wording(), Spoken::TWording::Brief);
+    Events.clear();
+    EXPECT_TRUE(Form->Announcer()->KeyAsked(Qt::Key_Z, true));
+    EXPECT_EQ(Spoken::Wording(), Spoken::TWording::Brief);
+    EXPECT_EQ(Said(), QStringList{});
 }
 
 // Every time the game says is counted up to whole seconds: the start delay
