@@ -55,11 +55,12 @@ if [ "${1:-}" = --clang ]; then
     exit 0
 fi
 
-# The build and its libraries; the fonts the pictures and the tests draw
-# with; the desktop files' and the manual page's checks; the .deb and
-# lintian.
+# The build and its libraries (Qt Multimedia for the sounds, which plays
+# them through the session's PulseAudio or PipeWire); the fonts the
+# pictures and the tests draw with; the desktop files' and the manual
+# page's checks; the .deb and lintian.
 echo cmake ninja-build g++ pkg-config \
-     qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-svg-dev libgl-dev \
+     qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-svg-dev qt6-multimedia-dev libgl-dev \
      libgtest-dev libgmock-dev libbenchmark-dev \
      fonts-dejavu-core fonts-liberation2 \
      desktop-file-utils appstream groff-base gzip \
@@ -68,10 +69,13 @@ echo cmake ninja-build g++ pkg-config \
 # key presses, the keyboard's repeat rate, window pictures), the
 # accessibility test's buses and AT-SPI reader, and the screen reader (Orca)
 # with its speech server, settings store and the Polish locale's sources
-# for the tests that play by ear.
+# for the tests that play by ear; a sound server of the test's own, its
+# recorder, and what the test that listens to the game analyses the
+# recording with.
 echo xvfb x11-utils xauth openbox xdotool x11-xserver-utils x11-apps \
      dbus at-spi2-core python3-pyatspi \
-     orca speech-dispatcher dconf-gsettings-backend libglib2.0-bin locales
+     orca speech-dispatcher dconf-gsettings-backend libglib2.0-bin locales \
+     pulseaudio pulseaudio-utils python3-numpy
 echo "clang-$version" "libfuzzer-$version-dev"
 for optional in qt6-svg-plugins "libclang-rt-$version-dev"; do
     if offered "$optional"; then
