@@ -249,6 +249,11 @@ void TScreenReaderAnnouncer::PaceChosen(TPace pace)
     Say(Spoken::PaceChosen(pace));
 }
 
+void TScreenReaderAnnouncer::SoundsChosen(bool on)
+{
+    Say(Spoken::SoundsChosen(on));
+}
+
 void TScreenReaderAnnouncer::Dropped(TCell cell, const TDrop& drop)
 {
     if (!drop.Accepted) {

@@ -338,6 +338,13 @@ QString PaceChosen(TPace pace)
     return QStringLiteral("Następna gra w zwykłym tempie.");
 }
 
+QString SoundsChosen(bool on)
+{
+    if (Brief())
+        return on ? QStringLiteral("Z dźwiękami.") : QStringLiteral("Bez dźwięków.");
+    return on ? QStringLiteral("Dźwięki włączone.") : QStringLiteral("Dźwięki wyłączone.");
+}
+
 QString Laid(const TGridElement& piece, int cost, std::int32_t score, const TGridElement& next)
 {
     // Briefly the piece laid goes unsaid: the player heard it as the next.

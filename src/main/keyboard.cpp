@@ -2,7 +2,9 @@
 // cells, L takes it to where the pipeline ends and O to the cell in front
 // of the drain, Space or Enter lays the head of the queue where it stands
 // (once a press: a held key lays no more), T chooses a slower pace for the
-// next games, F10 opens the menus.  The cursor is a
+// next games, D turns the sounds on and off (and K, while they are on,
+// plays the queue instead of having it said), F10 opens the menus.  The
+// cursor is a
 // frame over its cell in the frame the window shows; the back buffer never
 // holds it.
 #include "main/mainform.h"
@@ -160,6 +162,18 @@ bool TMainForm::KeyPressed(int key, bool held)
         if (Listener)
             Listener->PaceChosen(NextPace);
         return true;
+    case Qt::Key_D:
+        // Turned on, the sounds say so themselves, with or without a
+        // screen reader.
+        ChooseSounds(!Sounds);
+        Sound("LAY");
+        if (Listener)
+            Listener->SoundsChosen(SoundsOn());
+        return true;
+    case Qt::Key_K:
+        if (SoundQueue(held))
+            return true;
+        break;
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -296,6 +310,7 @@ bool TMainForm::LayHead(TCell cell)
         DrawQueue();
         PresentFrame();
     }
+    Sound(drop.Accepted ? "LAY" : "REFUSAL");
     if (Listener)
         Listener->Dropped(cell, drop);
     TellStatus();

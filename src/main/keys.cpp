@@ -12,6 +12,7 @@ TKeyUse Use(int key)
     case Qt::Key_L:
     case Qt::Key_O:
     case Qt::Key_T:
+    case Qt::Key_D:
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -4,6 +4,7 @@
 
 #include "main/widgets.h"
 #include "platform/application.h"
+#include "platform/sound.h"
 
 #include <QAction>
 #include <QActionGroup>

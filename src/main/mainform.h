@@ -27,6 +27,7 @@ class QTimer;
 class TDragHandle;
 class TFrameView;
 class TMainFormSeam;
+class TSounds;
 
 enum class TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 
@@ -57,6 +58,10 @@ public:
     // paces); the running game keeps its own.
     TPace ChosenPace() const { return NextPace; }
     void ChoosePace(TPace pace) { NextPace = pace; }
+    // Whether the window plays its sounds (D turns them on and off): off
+    // until chosen, and nothing of them is made before (sounds.cpp).
+    bool SoundsOn() const { return Sounds != nullptr; }
+    void ChooseSounds(bool on);
 
     // Life of the window.
     void FormCreate(QObject* Sender);
@@ -166,6 +171,10 @@ private:
     // Escape and F10 close the menus; Alt alone does not reach them.
     void CloseMenusWithKeys();
     bool LayHead(TCell cell);
+    // Plays a sound, or the queue's pieces one after the other, while
+    // sounds are on (sounds.cpp).
+    void Sound(const char* name);
+    bool SoundQueue(bool held);
 
     void BeginDrag();
     void DragMove(int x, int y);
@@ -231,6 +240,8 @@ private:
     // Who listens beside the screen, while something does.
     std::unique_ptr<TAnnouncer> Listener;
     TPace NextPace = TPace::Normal;
+    // The sounds' player, while sounds are on.
+    std::unique_ptr<TSounds> Sounds;
 
     // A drag in progress is given up before any modal window opens.
     TBeforeModalHook EndDragBeforeModal{[this] { CancelDrag(); }};

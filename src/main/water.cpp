@@ -18,6 +18,8 @@ void TMainForm::Timer1Timer(QObject*)
         Frame->Picture(tick.Cell).FillLine(tick.Line);
         Frame->DrawCell(tick.Cell);
         PresentFrame();
+        if (tick.What == TTick::TWhat::Entered)
+            Sound("WATER");
         break;
     case TTick::TWhat::Ended:
         EndGame(tick.Won, tick.Settled);
@@ -43,6 +45,7 @@ void TMainForm::EndGame(bool won, int settled)
     StatusShownAtEnd->Score = Score();
     PresentFrame();
     StatusShownAtEnd.reset();
+    Sound(won ? "DRAIN" : "LEAK");
 
     const QString text = (won ? QStringLiteral("Koniec gry - wygrana.\n\nZdobyte punkty: ")
                               : QStringLiteral("Koniec gry - woda wyciekła.\n\nZdobyte punkty: ")) +

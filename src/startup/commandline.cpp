@@ -49,8 +49,15 @@ struct TOptions {
     QCommandLineOption Brief{QStringLiteral("brief"),
                              QStringLiteral("czytnik ekranu słyszy grę zwięźle: miejsca jako dwie\n"
                                             "liczby, elementy samym kształtem (w grze klawisz Z)")};
+    QCommandLineOption Sounds{QStringLiteral("sounds"),
+                              QStringLiteral("gra z dźwiękami: każdy element kolejki, ułożenie,\n"
+                                             "odmowa, woda i koniec gry mają swój dźwięk\n"
+                                             "(w grze klawisz D)")};
 
-    std::array<const QCommandLineOption*, 6> All() const { return {&Help, &Version, &Seed, &Level, &Pace, &Brief}; }
+    std::array<const QCommandLineOption*, 7> All() const
+    {
+        return {&Help, &Version, &Seed, &Level, &Pace, &Brief, &Sounds};
+    }
     // Whether the name is one of our options that take a value.
     bool TakesValue(const QString& name) const
     {
@@ -134,7 +141,7 @@ QString HelpText(const TOptions& options)
     text += QStringLiteral("\n"
                            "Wartość opcji można podać po znaku = albo w następnym argumencie.\n"
                            "Bez opcji ziarnem jest zegar, a gra zaczyna się na poziomie Początkujący\n"
-                           "w zwykłym tempie.\n"
+                           "w zwykłym tempie, bez dźwięków.\n"
                            "Działają też standardowe opcje Qt: https://doc.qt.io/qt-6/qguiapplication.html\n"
                            "\n"
                            "Strona domowa: <%1>\n")
@@ -400,6 +407,7 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
     }
 
     result.Brief = parser.isSet(options.Brief);
+    result.Sounds = parser.isSet(options.Sounds);
 
     if (parser.isSet(options.Help) || parser.isSet(options.Version)) {
         const bool help = parser.isSet(options.Help);

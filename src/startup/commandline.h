@@ -41,6 +41,9 @@ struct TCommandLine {
     // Only when the game runs: whether a screen reader is told the game
     // briefly from the start.
     bool Brief = false;
+    // Only when the game runs: whether the game plays its sounds from the
+    // start.
+    bool Sounds = false;
     // Only when the game runs: Qt's own standard options (-platform,
     // -display, -style, ...), each with its value, as they were written and
     // in their order, for the application object; and where each of them
@@ -59,6 +62,7 @@ struct TCommandLine {
 //                         Polish letters, in any letter case
 //   --pace=P, --pace P  1, 1.5 (or 1,5) or 2
 //   --brief             brief speech
+//   --sounds            the sounds on
 //
 // Short options may be bundled (-hv), "--" ends the options, and an option
 // given again overrides the earlier one (every value is still checked).

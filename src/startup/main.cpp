@@ -147,6 +147,8 @@ int main(int argc, char** argv)
             form.ChoosePace(*commandLine.Pace);
         if (commandLine.Brief)
             Spoken::SetWording(Spoken::TWording::Brief);
+        if (commandLine.Sounds)
+            form.ChooseSounds(true);
         form.show();
         qInstallMessageHandler(startup.Previous);
         return application->exec();

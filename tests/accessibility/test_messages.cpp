@@ -2,6 +2,7 @@
 // pause and resume, a lay or its refusal, the water, the keys that speak,
 // the answer of every key, the result; nothing while nothing listens.
 #include "accessibility/windowfixture.h"
+#include "platform/sound.h"
 
 #include <set>
 
@@ -50,6 +51,44 @@ TEST_F(AccessibleWindow, TSaysThePaceAndASlowerGameSaysItsPace)
     const QString result =
         QStringLiteral("Koniec gry, wygrana, woda w odpływie. Zdobyte punkty 2000. Tempo dwa razy wolniej.");
     EXPECT_TRUE(read.contains(result)) << read.join(" | ").toStdString();
+}
+
+// D says that it turned the sounds on or off, in either wording; with the
+// sounds on, K plays the queue and says nothing, and with them off it says
+// the queue again.
+TEST_F(AccessibleWindow, DSaysTheSoundsAndKPlaysTheQueueWhileTheyAreOn)
+{
+    std::vector<QStringList> played;
+    TSoundSinkScope sounds{[&](const QStringList& names) { played.push_back(names); }};
+    Listen();
+    Key(Qt::Key_F2);
+    const TQueue& pieces = Form->Queue();
+    const QString queue = QStringLiteral("Następny %1, potem %2, %3, %4, %5.")
+                              .arg(PieceWords(pieces.At(0)), PieceWords(pieces.At(1)), PieceWords(pieces.At(2)),
+                                   PieceWords(pieces.At(3)), PieceWords(pieces.At(4)));
+    QStringList names;
+    for (std::size_t i = 0; i < pieces.Size(); ++i)
+        names << QString::fromStdString(pieces.At(i).GetName());
+    const struct {
+        Qt::Key Key;
+        const char* Said;  // nothing for the queue's words
+        std::size_t Played;
+    } steps[] = {
+        {Qt::Key_D, "Dźwięki włączone.", 1}, {Qt::Key_K, "", 2},
+        {Qt::Key_D, "Dźwięki wyłączone.", 2}, {Qt::Key_K, nullptr, 2},
+        {Qt::Key_Z, "Mowa zwięzła. Miejsce to kolumna i wiersz, na przykład 8, 7.", 2},
+        {Qt::Key_D, "Z dźwiękami.", 3}, {Qt::Key_D, "Bez dźwięków.", 3},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Said ? step.Said : "K");
+        const QStringList said = SaidAfter(step.Key);
+        EXPECT_EQ(said, !step.Said ? QStringList{queue}
+                        : *step.Said ? QStringList{QString::fromUtf8(step.Said)}
+                                     : QStringList{});
+        EXPECT_EQ(played.size(), step.Played);
+    }
+    ASSERT_EQ(played.size(), 3u);
+    EXPECT_EQ(played, (std::vector<QStringList>{{QStringLiteral("LAY")}, names, {QStringLiteral("LAY")}}));
 }
 
 // Z switches to brief speech and back, and says so; the cells are named

@@ -109,7 +109,7 @@ TEST(CommandLine, AcceptedArgumentsAndWhatTheyAskFor)
     }
 }
 
-TEST(CommandLine, PaceByItsFactorAndBriefSpeech)
+TEST(CommandLine, PaceByItsFactorBriefSpeechAndSounds)
 {
     struct Case {
         std::vector<const char*> Arguments;
@@ -129,9 +129,13 @@ TEST(CommandLine, PaceByItsFactorAndBriefSpeech)
         EXPECT_EQ(parsed.Action, TCommandLineAction::Run);
         EXPECT_EQ(parsed.Pace, c.Pace);
         EXPECT_FALSE(parsed.Brief);
+        EXPECT_FALSE(parsed.Sounds);
     }
     EXPECT_TRUE(ParseCommandLine(CommandLine({"--brief", "--pace", "2"})).Brief);
+    EXPECT_FALSE(ParseCommandLine(CommandLine({"--brief", "--pace", "2"})).Sounds);
+    EXPECT_TRUE(ParseCommandLine(CommandLine({"--level", "3", "--sounds"})).Sounds);
     ExpectRefused({"--brief=1"}, "kranolit: opcja '--brief' nie przyjmuje wartości (listę opcji wypisuje 'kranolit --help')");
+    ExpectRefused({"--sounds=tak"}, "kranolit: opcja '--sounds' nie przyjmuje wartości (listę opcji wypisuje 'kranolit --help')");
     const char* const paces = " (potrzebne tempo 1, 1.5 albo 2)";
     const std::string badPace = "kranolit: nieprawidłowa wartość opcji --pace: ";
     ExpectRefused({"--pace", "3"}, badPace + "'3'" + paces);
@@ -327,10 +331,13 @@ TEST(CommandLine, HelpListsEveryOption)
         "                      (1,5 także z przecinkiem; w grze zmienia je klawisz T)\n"
         "      --brief         czytnik ekranu słyszy grę zwięźle: miejsca jako dwie\n"
         "                      liczby, elementy samym kształtem (w grze klawisz Z)\n"
+        "      --sounds        gra z dźwiękami: każdy element kolejki, ułożenie,\n"
+        "                      odmowa, woda i koniec gry mają swój dźwięk\n"
+        "                      (w grze klawisz D)\n"
         "\n"
         "Wartość opcji można podać po znaku = albo w następnym argumencie.\n"
         "Bez opcji ziarnem jest zegar, a gra zaczyna się na poziomie Początkujący\n"
-        "w zwykłym tempie.\n"
+        "w zwykłym tempie, bez dźwięków.\n"
         "Działają też standardowe opcje Qt: https://doc.qt.io/qt-6/qguiapplication.html\n"
         "\n"
         "Strona domowa: <" + std::string(BuildSettings::Homepage) + ">\n";

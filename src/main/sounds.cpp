@@ -1,0 +1,42 @@
+// The sounds, a second channel beside the screen for the player who asks
+// for them (D, or --sounds): each piece of the queue has a tone of its own
+// (named as its dry picture is), and a lay, a refusal, the water entering
+// a piece, the leak and the drain each have theirs (res/sounds.txt).  The
+// window makes its player when sounds are turned on and drops it when
+// they are turned off; while they are off nothing plays and nothing of
+// them exists.
+#include "main/mainform.h"
+
+#include "platform/sound.h"
+
+#include <QStringList>
+
+void TMainForm::ChooseSounds(bool on)
+{
+    if (on && !Sounds)
+        Sounds = std::make_unique<TSounds>();
+    else if (!on)
+        Sounds.reset();
+}
+
+void TMainForm::Sound(const char* name)
+{
+    if (Sounds)
+        Sounds->Play(QString::fromLatin1(name));
+}
+
+// K with sounds on: the queue's pieces from the next one on, one after the
+// other, instead of their names.  Nothing when no game has a queue; a held
+// K plays no more.
+bool TMainForm::SoundQueue(bool held)
+{
+    if (!Sounds || Game.State() == TGameState::NoGame || Game.Queue().Size() == 0)
+        return false;
+    if (held)
+        return true;
+    QStringList pieces;
+    for (std::size_t i = 0; i < Game.Queue().Size(); ++i)
+        pieces.append(QString::fromStdString(Game.Queue().At(i).GetName()));
+    Sounds->PlayRow(pieces);
+    return true;
+}
