@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <map>
+#include <numbers>
 
 namespace {
 
@@ -37,7 +38,7 @@ double Amplitude(const std::vector<double>& samples, int rate, double hertz)
 {
     double re = 0.0, im = 0.0;
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        const double phase = 2.0 * M_PI * hertz * double(i) / rate;
+        const double phase = 2.0 * std::numbers::pi * hertz * double(i) / rate;
         re += samples[i] * std::cos(phase);
         im += samples[i] * std::sin(phase);
     }
