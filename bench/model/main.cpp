@@ -91,7 +91,7 @@ int main(int argc, char** argv)
                 TModelPlayer{}.SightedSecondsPerPiece, rate,
                 roleWords ? "its word for a message counted (Orca 43)" : "no word for a message (Orca 48)");
     std::printf("(%d random boards a level; boards without a pipeline to build left out; with sounds K plays the "
-                "queue, %.1f s a piece)\n\n",
+                "queue, %.2f s a piece)\n\n",
                 boards, TModelPlayer{}.SoundSeconds);
     std::printf("| level | pace | boards | sighted | by ear, full | ratio | by ear, brief | ratio "
                 "| brief, sounds | ratio |\n");

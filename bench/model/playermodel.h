@@ -39,7 +39,7 @@ struct TModelPlayer {
     // K plays the queue as sounds, one piece after another, instead of
     // saying it; each piece's sound and the pause after it take this long.
     bool Sounds = false;
-    double SoundSeconds = 0.2;
+    double SoundSeconds = 0.35;
     // Seconds the player starts later than the game (earlier when
     // negative): how far a game is from going the other way.
     double Lag = 0.0;
