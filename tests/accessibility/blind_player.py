@@ -42,7 +42,8 @@ of the game, and none was taken (see BOARDS).
 Prints each game's transcript (the keys, and what Orca said with the time
 since F2; only the level named by --transcript when given), then each
 result beside the model's, and exits with 0 when every game went as
-predicted, 1 otherwise.
+predicted, with every key answered by Orca in time (the game's log names
+no keyEventError of Qt's), 1 otherwise.
 """
 import collections
 import os
@@ -438,11 +439,15 @@ def main():
                     notes.append(f"key {apart + 1} was {pressed[apart][1]}, the model's {model_keys[apart][1]}")
                 if not clear:
                     notes.append("the model calls this board close")
+                # A key a quick player taps reaches Orca and comes back
+                # to the game in time: Qt names a reply that did not.
+                session.stop(game)
+                if "keyEventError" in session.log_text(f"game-{level}-{seed}"):
+                    notes.append("the game's log names a key event Orca did not answer (keyEventError)")
                 outcomes.append((level, seed, said, model_outcome, late, notes))
                 if notes:
                     good = False
                     session.dump_all()
-                session.stop(game)
                 capture.quiet(1.0)
     except (Exception, Interrupted) as error:
         ended = error
