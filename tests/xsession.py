@@ -144,6 +144,19 @@ def print_failure(error, verdict="FAIL"):
         sys.stderr.flush()
 
 
+# What a test that drives the game with tools reports as a failure in a
+# line of its own (a tool that failed, a value it could not read); anything
+# else is a fault of the test, told with its traceback.
+TOOL_FAILURES = (Failure, Interrupted, OSError, ValueError)
+
+
+def say_failure(error):
+    if isinstance(error, TOOL_FAILURES):
+        print(f"FAILED: {error}", flush=True)
+    else:
+        print_failure(error)
+
+
 def wait_for(what, probe, timeout=TIMEOUT, interval=0.1):
     """Polls `probe` until it returns something true and returns that; fails
     after `timeout` seconds naming `what` (a text, or a function giving it

@@ -4,9 +4,8 @@
 // (once a press: a held key lays no more), T chooses a slower pace for the
 // next games, D turns the sounds on and off (and K, while they are on,
 // plays the queue instead of having it said), F10 opens the menus.  The
-// cursor is a
-// frame over its cell in the frame the window shows; the back buffer never
-// holds it.
+// cursor is a frame over its cell in the frame the window shows; the back
+// buffer never holds it.
 #include "main/mainform.h"
 
 #include "main/keys.h"
@@ -171,7 +170,7 @@ bool TMainForm::KeyPressed(int key, bool held)
             Listener->SoundsChosen(SoundsOn());
         return true;
     case Qt::Key_K:
-        if (SoundQueue(held))
+        if (SoundQueue())
             return true;
         break;
     case Qt::Key_Space:

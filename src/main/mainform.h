@@ -174,7 +174,7 @@ private:
     // Plays a sound, or the queue's pieces one after the other, while
     // sounds are on (sounds.cpp).
     void Sound(const char* name);
-    bool SoundQueue(bool held);
+    bool SoundQueue();
 
     void BeginDrag();
     void DragMove(int x, int y);

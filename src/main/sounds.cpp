@@ -26,14 +26,13 @@ void TMainForm::Sound(const char* name)
 }
 
 // K with sounds on: the queue's pieces from the next one on, one after the
-// other, instead of their names.  Nothing when no game has a queue; a held
-// K plays no more.
-bool TMainForm::SoundQueue(bool held)
+// other, instead of their names.  Nothing when no game has a queue.  (The
+// repeats of a held K never reach the window: the application keeps the
+// repeats of a key that acts once a press from every window.)
+bool TMainForm::SoundQueue()
 {
     if (!Sounds || Game.State() == TGameState::NoGame || Game.Queue().Size() == 0)
         return false;
-    if (held)
-        return true;
     QStringList pieces;
     for (std::size_t i = 0; i < Game.Queue().Size(); ++i)
         pieces.append(QString::fromStdString(Game.Queue().At(i).GetName()));

@@ -35,7 +35,7 @@ import numpy
 # no compiled copy of them.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from xsession import Failure, Interrupted, Session, fail, print_failure, wait_for  # noqa: E402
+from xsession import Failure, Interrupted, Session, fail, say_failure, wait_for  # noqa: E402
 
 # The head of this seed's queue takes the water from the source (checked
 # by what is heard: the water's sound after the lay).
@@ -210,17 +210,6 @@ def check(found, sounds):
     if problems:
         fail("; ".join(problems) + f"\nexpected: {', '.join(pattern)}\nheard:    {described(found)}")
 
-
-# What the test reports as a failure in a line of its own; anything else
-# is a fault of the test, told with its traceback.
-FAILURES = (Failure, Interrupted, OSError, ValueError)
-
-
-def say_failure(error):
-    if isinstance(error, FAILURES):
-        print(f"FAILED: {error}", flush=True)
-    else:
-        print_failure(error)
 
 
 def main():

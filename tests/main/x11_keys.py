@@ -28,7 +28,7 @@ import time
 # compiled copy of them.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from xsession import Failure, Interrupted, Session, fail, print_failure, wait_for  # noqa: E402
+from xsession import Failure, Interrupted, Session, fail, say_failure, wait_for  # noqa: E402
 
 SEED = 7
 CLIENT_WIDTH, CLIENT_HEIGHT = 800, 524
@@ -151,17 +151,6 @@ def held_space_leaves_the_result_up(game):
     game.key("Return")
     wait_for("Return to close the box", lambda: box not in game.boxes())
 
-
-# What the test reports as a failure in a line of its own; anything else
-# is a fault of the test, told with its traceback.
-FAILURES = (Failure, Interrupted, OSError, ValueError)
-
-
-def say_failure(error):
-    if isinstance(error, FAILURES):
-        print(f"FAILED: {error}", flush=True)
-    else:
-        print_failure(error)
 
 
 def main():
