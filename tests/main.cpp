@@ -75,6 +75,9 @@ int main(int argc, char** argv)
         QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     }
+    // Sounds play into the tests' sinks; where a test asks the session for
+    // a sound output, it finds none, whatever the machine runs.
+    qputenv("PULSE_SERVER", "unix:/nonexistent/kranolit-tests/native");
     testing::InitGoogleTest(&argc, argv);
     InstallQtWarningsAsFailures();
     TApplication app(argc, argv);

@@ -249,9 +249,9 @@ void TScreenReaderAnnouncer::PaceChosen(TPace pace)
     Say(Spoken::PaceChosen(pace));
 }
 
-void TScreenReaderAnnouncer::SoundsChosen(bool on)
+void TScreenReaderAnnouncer::SoundsChosen(bool wanted, bool on)
 {
-    Say(Spoken::SoundsChosen(on));
+    Say(wanted && !on ? Spoken::NoSoundOutput() : Spoken::SoundsChosen(on));
 }
 
 void TScreenReaderAnnouncer::Dropped(TCell cell, const TDrop& drop)

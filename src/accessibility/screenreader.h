@@ -27,7 +27,7 @@ public:
 
     void GameStarted() override;
     void PaceChosen(TPace pace) override;
-    void SoundsChosen(bool on) override;
+    void SoundsChosen(bool wanted, bool on) override;
     void Dropped(TCell cell, const TDrop& drop) override;
     void Ticked(const TTick& tick) override;
     void PauseChanged() override;

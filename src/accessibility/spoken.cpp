@@ -345,6 +345,12 @@ QString SoundsChosen(bool on)
     return on ? QStringLiteral("Dźwięki włączone.") : QStringLiteral("Dźwięki wyłączone.");
 }
 
+QString NoSoundOutput()
+{
+    return Brief() ? QStringLiteral("Brak wyjścia dźwięku.")
+                   : QStringLiteral("Nie ma wyjścia dźwięku, dźwięki zostają wyłączone.");
+}
+
 QString Laid(const TGridElement& piece, int cost, std::int32_t score, const TGridElement& next)
 {
     // Briefly the piece laid goes unsaid: the player heard it as the next.

@@ -75,8 +75,9 @@ QString QueueItemDescription(std::size_t position);
 QString NewGame(TLevel level, TPace pace, double startDelay);
 // The pace chosen for the games from the next one on.
 QString PaceChosen(TPace pace);
-// The sounds turned on or off.
+// The sounds turned on or off; none to be had.
 QString SoundsChosen(bool on);
+QString NoSoundOutput();
 QString Laid(const TGridElement& piece, int cost, std::int32_t score, const TGridElement& next);
 QString Refused(TRefusal why);
 QString Edge();

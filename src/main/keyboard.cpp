@@ -161,14 +161,16 @@ bool TMainForm::KeyPressed(int key, bool held)
         if (Listener)
             Listener->PaceChosen(NextPace);
         return true;
-    case Qt::Key_D:
+    case Qt::Key_D: {
         // Turned on, the sounds say so themselves, with or without a
         // screen reader.
-        ChooseSounds(!Sounds);
+        const bool wanted = !Sounds;
+        ChooseSounds(wanted);
         Sound("LAY");
         if (Listener)
-            Listener->SoundsChosen(SoundsOn());
+            Listener->SoundsChosen(wanted, SoundsOn());
         return true;
+    }
     case Qt::Key_K:
         if (SoundQueue())
             return true;

@@ -30,8 +30,9 @@ public:
     virtual void PauseChanged() = 0;
     // Another pace was chosen for the games from the next one on.
     virtual void PaceChosen(TPace pace) = 0;
-    // The sounds were turned on or off.
-    virtual void SoundsChosen(bool on) = 0;
+    // The sounds were turned on or off as `wanted`; `on` says whether they
+    // are (a session with no sound output keeps them off).
+    virtual void SoundsChosen(bool wanted, bool on) = 0;
     // The status line shows another text.
     virtual void StatusChanged() = 0;
     // The game ended (the rules hold its outcome); the box with the result

@@ -60,8 +60,9 @@ public:
     void ChoosePace(TPace pace) { NextPace = pace; }
     // Whether the window plays its sounds (D turns them on and off): off
     // until chosen, and nothing of them is made before (sounds.cpp).
+    // Choosing returns whether they are on: not without a sound output.
     bool SoundsOn() const { return Sounds != nullptr; }
-    void ChooseSounds(bool on);
+    bool ChooseSounds(bool on);
 
     // Life of the window.
     void FormCreate(QObject* Sender);

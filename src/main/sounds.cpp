@@ -11,12 +11,15 @@
 
 #include <QStringList>
 
-void TMainForm::ChooseSounds(bool on)
+// A session with no sound output (no sound server, or one without a
+// device) keeps them off: nothing could be heard.
+bool TMainForm::ChooseSounds(bool on)
 {
-    if (on && !Sounds)
+    if (on && !Sounds && TSounds::HasOutput())
         Sounds = std::make_unique<TSounds>();
     else if (!on)
         Sounds.reset();
+    return SoundsOn();
 }
 
 void TMainForm::Sound(const char* name)

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QSoundEffect>
 #include <QTimer>
 #include <QUrl>
@@ -80,6 +82,11 @@ int TSounds::Length(const QString& name)
     if (rate == 0 || frame == 0)
         throw std::runtime_error("the sound " + name.toStdString() + " is no PCM file");
     return int(qint64(data / frame) * 1000 / rate);
+}
+
+bool TSounds::HasOutput()
+{
+    return Sink() || !QMediaDevices::audioOutputs().isEmpty();
 }
 
 QSoundEffect& TSounds::Effect(const QString& name)

@@ -54,6 +54,9 @@ public:
     // How long a sound's file lasts, its silent end included, in
     // milliseconds.
     static int Length(const QString& name);
+    // Whether the session has a sound output to play through (a sound
+    // server with a device); always while a sink stands in for it.
+    static bool HasOutput();
 
     // Plays a sound now, over whatever plays already.  A name the
     // resources do not hold throws std::invalid_argument.

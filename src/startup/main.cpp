@@ -147,8 +147,8 @@ int main(int argc, char** argv)
             form.ChoosePace(*commandLine.Pace);
         if (commandLine.Brief)
             Spoken::SetWording(Spoken::TWording::Brief);
-        if (commandLine.Sounds)
-            form.ChooseSounds(true);
+        if (commandLine.Sounds && !form.ChooseSounds(true))
+            std::fprintf(stderr, "kranolit: nie ma wyjścia dźwięku, dźwięki zostają wyłączone\n");
         form.show();
         qInstallMessageHandler(startup.Previous);
         return application->exec();

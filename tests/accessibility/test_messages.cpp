@@ -91,6 +91,21 @@ TEST_F(AccessibleWindow, DSaysTheSoundsAndKPlaysTheQueueWhileTheyAreOn)
     EXPECT_EQ(played, (std::vector<QStringList>{{QStringLiteral("LAY")}, names, {QStringLiteral("LAY")}}));
 }
 
+// With no sound output in the session, D leaves the sounds off and says
+// why, in both wordings; K still says the queue.
+TEST_F(AccessibleWindow, DWithoutASoundOutputSaysSo)
+{
+    TExpectedQtWarnings soundServer;  // the sound server not reached, as Qt tells
+    Listen();
+    Key(Qt::Key_F2);
+    EXPECT_EQ(SaidAfter(Qt::Key_D), QStringList{QStringLiteral("Nie ma wyjścia dźwięku, dźwięki zostają wyłączone.")});
+    EXPECT_FALSE(Form->SoundsOn());
+    EXPECT_EQ(SaidAfter(Qt::Key_K).size(), 1);
+    SaidAfter(Qt::Key_Z);
+    EXPECT_EQ(SaidAfter(Qt::Key_D), QStringList{QStringLiteral("Brak wyjścia dźwięku.")});
+    EXPECT_FALSE(Form->SoundsOn());
+}
+
 // Z switches to brief speech and back, and says so; the cells are named
 // anew, briefly with their place in the name.  A screen reader is told of
 // the new names of the cells it was led to (it read those), the one it

@@ -242,6 +242,17 @@ def main():
             found, _ = game.listener.heard()
             check(found, sounds)
             print(f"ok: heard {described(found)}", flush=True)
+            # With no sound server to reach, --sounds leaves them off and
+            # says so in one line.
+            silent = session.game(program, "--sounds", env={"PULSE_SERVER": "unix:" + session.path("none")},
+                                  name="game-without-sound")
+            line = "kranolit: nie ma wyjścia dźwięku, dźwięki zostają wyłączone"
+            wait_for(lambda: f"--sounds without a sound server to say so: "
+                             f"{session.log_text('game-without-sound')!r}",
+                     lambda: line in session.log_text("game-without-sound"))
+            wait_for("its window", lambda: session.windows("Kranolit", pid=silent.pid))
+            session.stop(silent)
+            print("ok: --sounds without a sound server says so", flush=True)
     except (Exception, Interrupted):
         return 1
     return 0
