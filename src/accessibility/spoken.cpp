@@ -283,13 +283,13 @@ QString BoardDescription()
     if (Brief())
         return QStringLiteral("%1 kolumn, %2 wierszy, miejsce to kolumna i wiersz. F2 nowa gra, F1 zasady. "
                               "Strzałki, spacja lub Enter kładzie. K kolejka, W woda, P punkty, M plansza, "
-                              "R koniec rurociągu, L na jego koniec, O przed odpływ, T tempo, Z mowa pełna.")
+                              "R koniec rurociągu, L na jego koniec, O przed odpływ, T tempo, Z mowa pełna, D dźwięki.")
             .arg(Columns)
             .arg(Rows);
     return QStringLiteral("%1 kolumn, %2 wierszy. F2 zaczyna nową grę, F1 pokazuje zasady. Strzałki przesuwają "
                           "kursor, spacja lub Enter kładzie następny element. K mówi kolejkę, W wodę, P punkty, "
                           "M planszę, R koniec rurociągu. L przenosi kursor na koniec rurociągu, O przed odpływ. "
-                          "T zmienia tempo następnej gry, Z mowę na zwięzłą.")
+                          "T zmienia tempo następnej gry, Z mowę na zwięzłą, D włącza dźwięki.")
         .arg(Columns)
         .arg(Rows);
 }
